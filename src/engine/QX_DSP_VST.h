@@ -1,0 +1,130 @@
+// The plug-in object a host creates for each instance: owns the module graph, the
+// program bank, the editor and the per-sample-rate tables.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "QX_DSP_VST_Program.h"
+#include "QX_EditorLink.h"
+#include "QX_EngineConstants.h"
+#include "QX_SampleRateTables.h"
+#include "audioeffectx.h"
+
+class QX_ModuleBase;
+struct QX_LinkMsg;
+
+// A speaker arrangement of the plug-in's own, long enough for all 16 outputs; its
+// leading fields are those of the host's record.
+struct QX_SpeakerArrangement {
+  VstInt32 type;
+  VstInt32 numChannels;
+  VstSpeakerProperties speakers[qx::kOutputCount];
+  VstSpeakerArrangement* asHostRecord() { return reinterpret_cast<VstSpeakerArrangement*>(this); }
+};
+static_assert(offsetof(QX_SpeakerArrangement, speakers) == offsetof(VstSpeakerArrangement, speakers));
+
+class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
+ public:
+  explicit QX_DSP_VST(audioMasterCallback audioMaster);
+  ~QX_DSP_VST() override;
+
+  // Host configuration [host: resume/suspend], each under the engine lock.
+  void open() override {}
+  void close() override {}
+  void setSampleRate(float rate) override;
+  void setBlockSize(VstInt32 size) override;
+  void suspend() override;
+  void resume() override;
+
+  // [audio] The host's audio callback; silent until the graph exists.
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+
+  // Host queries.
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  VstInt32 getVendorVersion() override { return qx::kPluginVendorVersion; }
+  VstPlugCategory getPlugCategory() override { return kPlugCategSynth; }
+  VstInt32 getNumMidiInputChannels() override { return 16; }
+  VstInt32 getNumMidiOutputChannels() override { return 0; }
+  bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
+  bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+  bool getSpeakerArrangement(VstSpeakerArrangement** input,
+                             VstSpeakerArrangement** output) override;
+  VstInt32 canDo(char* text) override;
+
+  virtual VstInt32 getPresetDataSize() { return qx::kProgramSize; }
+  virtual VstInt32 getBankDataSize() { return qx::kBankSize; }
+
+  // Refills the per-sample-rate tables from sampleRateInt and halfSampleRate.
+  void Generate_QXVST_Tables();
+
+  // Steps of construction and of the graph rebuild that the graph builder, the
+  // parameter path and the programs fill in.
+  virtual void CreateDSP_Layout() {}
+  virtual void SendMsgToDSP(uint64_t /*time*/, int /*tag*/, int16_t /*active*/,
+                            int32_t /*intValue*/, float /*floatValue*/) {}
+
+  // Shared fields (engine, modules and editor).
+  QX_EditorLink* guiEditor = nullptr;
+  std::atomic<int> lastMidiController{-1};
+  std::atomic<int> suspended{-1};
+  float valueSnapshot[qx::kHostParamCount] = {};
+  int globalNumberDisplayTag = 0;
+  int globalNameDisplayTag = 0;
+  int globalDisplayTag = 0;
+  std::atomic<uint64_t> sampleClock{1};
+  uint64_t ringPosition = 0;
+  std::atomic<int> programSwitching{0};
+  std::atomic<int> editorOpening{0};
+  std::atomic<int> reloading{0};
+  std::atomic<int> notRunning{-1};
+  int nextModuleIndex = 0;
+  int32_t moduleState[qx::kMaxModules];
+  QX_LinkMsg* msgQueueTail[qx::kMaxModules] = {};
+  QX_ModuleBase* modules[qx::kMaxModules] = {};
+  int16_t moduleIndexByTypeId[830] = {};  // type ids 6000..6829
+  int moduleCount = 0;
+  int sampleRateInt = qx::kDefaultSampleRate;
+  int halfSampleRate = qx::kDefaultSampleRate / 2;
+  float samplesPerMs = qx::kDefaultSampleRate / 1000.0f;
+  int maxBlock = 0;
+  int builtSampleRate = -1;
+  int builtMaxBlock = -1;
+  float dspValues[qx::kTagCount] = {};
+  float programFadeGain = 1.0f;
+  float programFadeStep = 0;
+  std::atomic<int> programFadeState{0};
+  std::atomic<int> currentProgram{0};
+  int midiChannel = -1;
+  int keyChannel = 0;
+  int keyOnVelocity = 90;
+  int keyOffVelocity = 64;
+  int nrpnNumberMsb = -1;
+  int nrpnNumberLsb = 0;
+  int nrpnValueLsb = 0;
+  QX_DSP_VST_Program* programBank = nullptr;
+  QX_DSP_VST_Program* globalProgram = nullptr;
+  QX_DSP_VST_Program* activeProgram = nullptr;
+
+  // Guards rebuilds and bulk state changes; the audio thread only ever try-locks it.
+  std::mutex engineLock;
+
+  // The rate the per-sample-rate tables were last filled for.
+  int tablesSampleRate = -1;
+
+ private:
+  void deleteModules(bool lastFirst);
+  static void writeSilence(float** outputs, VstInt32 sampleFrames);
+  void runSubBlocks(float** outputs, VstInt32 sampleFrames);
+  void resendAllValues();
+
+  QX_SpeakerArrangement inputArrangement{};
+  QX_SpeakerArrangement outputArrangement{};
+};
+
+// Builds the plug-in object for a host; never null once called.
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

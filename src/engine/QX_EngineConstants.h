@@ -1,0 +1,22 @@
+// Fixed sizes of the engine: stored in programs, banks and hosts' sessions, so they never change.
+#pragma once
+
+#include <cstdint>
+
+namespace qx {
+
+constexpr int kMaxModules = 3200;       // module slots of the graph
+constexpr int kTagCount = 2538;         // tags 0..2537: parameters, GUI-only controls, internal ids
+constexpr int kHostParamCount = 2315;   // tags 0..2314 are host parameters
+constexpr int kTextParamCount = 20;     // tags 0..19 hold texts
+constexpr int kTextSlotSize = 260;      // bytes of one program text slot
+constexpr int kProgramCount = 128;
+constexpr int kProgramNameSize = 25;    // 24 characters and a NUL
+constexpr int kOutputCount = 16;        // 8 stereo pairs
+constexpr int kMaxSubBlock = 128;       // longest sub-block and module buffer ring
+constexpr int kDefaultSampleRate = 44100;
+constexpr int kMaxSampleRate = 1000000;
+
+constexpr int32_t kPluginVendorVersion = 1300;
+
+}  // namespace qx

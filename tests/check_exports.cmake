@@ -1,0 +1,18 @@
+# Fails unless the plug-in module defines exactly VSTPluginMain and main as dynamic symbols.
+execute_process(COMMAND nm -D --defined-only ${PLUGIN} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${PLUGIN}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+set(names "")
+foreach(line ${lines})
+  string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
+  # Symbols the sanitizer runtimes place in every module they instrument.
+  if(NOT name MATCHES "^(__asan|__ubsan|__tsan|__sanitizer|_fini|_init|__odr_asan)")
+    list(APPEND names ${name})
+  endif()
+endforeach()
+list(SORT names)
+if(NOT names STREQUAL "VSTPluginMain;main")
+  message(FATAL_ERROR "unexpected exports: ${names}")
+endif()
