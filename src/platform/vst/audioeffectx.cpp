@@ -1,5 +1,18 @@
 #include "audioeffectx.h"
 
+#include <cmath>
+
+namespace {
+
+// The key requests carry the modifier in the float argument; any float the host sends
+// becomes an int without overflow.
+VstInt32 modifierOf(float opt) {
+  if (!(std::fabs(opt) < 2147483520.0f)) return 0;
+  return static_cast<VstInt32>(opt);
+}
+
+}  // namespace
+
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                    float opt) {
   char* text = static_cast<char*>(ptr);
@@ -41,12 +54,12 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case effGetNumMidiOutputChannels: return getNumMidiOutputChannels();
     case effEditKeyDown:
       return editor && editor->onKeyDown(index, static_cast<VstInt32>(value),
-                                         static_cast<VstInt32>(opt))
+                                         modifierOf(opt))
                  ? 1
                  : 0;
     case effEditKeyUp:
       return editor && editor->onKeyUp(index, static_cast<VstInt32>(value),
-                                       static_cast<VstInt32>(opt))
+                                       modifierOf(opt))
                  ? 1
                  : 0;
     case effSetEditKnobMode:
