@@ -1,32 +1,48 @@
-// Per-block cost of the audio callback at the host block sizes hosts use.
+// Cost of the audio callback per host block for a graph of the plug-in's size at rest,
+// and of one graph rebuild.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "QX_DSP_VST.h"
+#include "test_modules.h"
 
 namespace {
 
-VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-void BM_ProcessReplacing(benchmark::State& state) {
-  const int frames = static_cast<int>(state.range(0));
-  QX_DSP_VST plugin(quietHost);
-  plugin.setSampleRate(44100.0f);
-  plugin.setBlockSize(frames);
-  plugin.resume();
-  std::vector<std::vector<float>> buffers(qx::kOutputCount, std::vector<float>(frames));
-  float* outputs[qx::kOutputCount];
-  for (int ch = 0; ch < qx::kOutputCount; ++ch) outputs[ch] = buffers[ch].data();
-  for (auto _ : state) {
-    plugin.processReplacing(nullptr, outputs, frames);
-    benchmark::DoNotOptimize(outputs[0][0]);
+struct Outputs {
+  explicit Outputs(int frames) : buffers(16, std::vector<float>(frames)) {
+    for (int ch = 0; ch < 16; ++ch) pointers[ch] = buffers[ch].data();
   }
+  std::vector<std::vector<float>> buffers;
+  float* pointers[16];
+};
+
+void BM_ProcessReplacingAtRest(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  const dwtest::LayoutTable layout = dwtest::restingDrumLayout();
+  auto engine = dwtest::engineWith(layout, frames);
+  Outputs out(frames);
+  engine->processReplacing(nullptr, out.pointers, frames);  // first block applies the resend
+  for (auto _ : state) {
+    engine->processReplacing(nullptr, out.pointers, frames);
+    benchmark::DoNotOptimize(out.pointers[0][0]);
+  }
+  state.counters["modules"] = engine->moduleCount;
   state.SetItemsProcessed(state.iterations() * frames);
 }
-BENCHMARK(BM_ProcessReplacing)->RangeMultiplier(2)->Range(32, 1024);
+BENCHMARK(BM_ProcessReplacingAtRest)->RangeMultiplier(2)->Range(32, 1024);
+
+void BM_Rebuild(benchmark::State& state) {
+  const dwtest::LayoutTable layout = dwtest::restingDrumLayout();
+  auto engine = dwtest::engineWith(layout, 128);
+  float rate = 44100.0f;
+  for (auto _ : state) {
+    rate = rate == 44100.0f ? 48000.0f : 44100.0f;
+    engine->setSampleRate(rate);
+    engine->resume();
+  }
+  state.counters["modules"] = engine->moduleCount;
+}
+BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateRateTables(benchmark::State& state) {
   QX_SampleRateTables tables;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QX_AudioThread.h"
+#include "QX_EngineLock.h"
 #include "QX_ModuleBase.h"
 #include "QX_OscWaveTables.h"
 
@@ -59,9 +60,10 @@ QX_DSP_VST::QX_DSP_VST(audioMasterCallback audioMaster)
 
 QX_DSP_VST::~QX_DSP_VST() {
   {
-    std::lock_guard<std::mutex> lock(engineLock);
+    qx::EngineLockScope lock(engineLock);
     // Modules first: a loader may still read a path in the bank until it is gone.
     deleteModules(false);
+    for (ModuleLink*& list : tagLinks) QX_FreeLinks(list);
     delete[] programBank;
     programBank = globalProgram = activeProgram = nullptr;
   }
@@ -88,7 +90,7 @@ void QX_DSP_VST::Generate_QXVST_Tables() {
 }
 
 void QX_DSP_VST::setSampleRate(float rate) {
-  std::lock_guard<std::mutex> lock(engineLock);
+  qx::EngineLockScope lock(engineLock);
   AudioEffectX::setSampleRate(rate);
   sampleRateInt = usableSampleRate(rate);
   halfSampleRate = sampleRateInt / 2;
@@ -97,13 +99,13 @@ void QX_DSP_VST::setSampleRate(float rate) {
 }
 
 void QX_DSP_VST::setBlockSize(VstInt32 size) {
-  std::lock_guard<std::mutex> lock(engineLock);
+  qx::EngineLockScope lock(engineLock);
   AudioEffectX::setBlockSize(size);
   maxBlock = size <= qx::kMaxSubBlock ? size : qx::kMaxSubBlock;
 }
 
 void QX_DSP_VST::suspend() {
-  std::lock_guard<std::mutex> lock(engineLock);
+  qx::EngineLockScope lock(engineLock);
   suspended = -1;
   for (int i = 0; i < moduleCount; ++i) modules[i]->suspend();
   sampleClock = 1;
@@ -112,7 +114,7 @@ void QX_DSP_VST::suspend() {
 }
 
 void QX_DSP_VST::resume() {
-  std::lock_guard<std::mutex> lock(engineLock);
+  qx::EngineLockScope lock(engineLock);
   lastMidiController = -1;
   if (sampleRateInt <= 199) sampleRateInt = qx::kDefaultSampleRate;
   if (maxBlock <= 0) maxBlock = 1;
@@ -122,6 +124,7 @@ void QX_DSP_VST::resume() {
     builtMaxBlock = maxBlock;
     builtSampleRate = sampleRateInt;
     deleteModules(true);
+    ringPosition = 0;  // the new ring may be shorter than the old position
     reloading = -1;
     notRunning = 1;
     CreateDSP_Layout();
@@ -139,23 +142,4 @@ void QX_DSP_VST::resendAllValues() {
     const int32_t i = static_cast<int32_t>(std::trunc(10.0 * v + 1000.5)) - 1000;
     SendMsgToDSP(now, tag, 0, i, v);
   }
-}
-
-void QX_DSP_VST::processReplacing(float** /*inputs*/, float** outputs, VstInt32 sampleFrames) {
-  qx::AudioThreadScope audioThread;
-  if (!outputs || sampleFrames <= 0) return;
-  // A block that meets a rebuild or a bulk change under way is silent.
-  std::unique_lock<std::mutex> lock(engineLock, std::try_to_lock);
-  if (!lock.owns_lock() || moduleCount == 0) return writeSilence(outputs, sampleFrames);
-  runSubBlocks(outputs, sampleFrames);
-}
-
-void QX_DSP_VST::writeSilence(float** outputs, VstInt32 sampleFrames) {
-  for (int ch = 0; ch < qx::kOutputCount; ++ch) {
-    if (outputs[ch]) std::memset(outputs[ch], 0, sizeof(float) * sampleFrames);
-  }
-}
-
-void QX_DSP_VST::runSubBlocks(float** outputs, VstInt32 sampleFrames) {
-  writeSilence(outputs, sampleFrames);
 }

@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <mutex>
 
+#include "QX_DSPLayout.h"
 #include "QX_DSP_VST_Program.h"
 #include "QX_EditorLink.h"
 #include "QX_EngineConstants.h"
+#include "QX_Inbox.h"
+#include "QX_MessagePool.h"
+#include "QX_ModuleMessages.h"
 #include "QX_SampleRateTables.h"
 #include "audioeffectx.h"
 
 class QX_ModuleBase;
-struct QX_LinkMsg;
 
 // A speaker arrangement of the plug-in's own, long enough for all 16 outputs; its
 // leading fields are those of the host's record.
@@ -62,11 +65,17 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   // Refills the per-sample-rate tables from sampleRateInt and halfSampleRate.
   void Generate_QXVST_Tables();
 
-  // Steps of construction and of the graph rebuild that the graph builder, the
-  // parameter path and the programs fill in.
-  virtual void CreateDSP_Layout() {}
-  virtual void SendMsgToDSP(uint64_t /*time*/, int /*tag*/, int16_t /*active*/,
-                            int32_t /*intValue*/, float /*floatValue*/) {}
+  // [host: resume/suspend] Builds the graph from layoutTable with moduleFactory; a
+  // table that fails its check builds nothing.
+  virtual void CreateDSP_Layout();
+  // [any-thread] One message to every module input linked to the tag. The audio thread
+  // and the engine lock's holder queue it directly; other threads post it to the inbox,
+  // which the audio thread drains at the start of its next block.
+  virtual void SendMsgToDSP(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
+                            float floatValue);
+  // [host: resume/suspend] Links an input pin to a tag (voice 0 of a group fans out).
+  virtual void LinkWithGUIParam(QX_ModuleBase* module, int32_t targetIndex, int16_t tag,
+                                int16_t inPin, int16_t count, int16_t step, int16_t flag);
 
   // Shared fields (engine, modules and editor).
   QX_EditorLink* guiEditor = nullptr;
@@ -95,6 +104,7 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   int builtSampleRate = -1;
   int builtMaxBlock = -1;
   float dspValues[qx::kTagCount] = {};
+  ModuleLink* tagLinks[qx::kTagCount] = {};
   float programFadeGain = 1.0f;
   float programFadeStep = 0;
   std::atomic<int> programFadeState{0};
@@ -116,10 +126,33 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   // The rate the per-sample-rate tables were last filled for.
   int tablesSampleRate = -1;
 
+  // The table and module classes the next rebuild uses (tests put their own here).
+  QX_DSPLayoutTable layoutTable{VSTDSP_Layout, VSTDSP_LayoutCount};
+  const QX_ModuleFactory* moduleFactory = &QX_DrumweaveModules();
+
+  // Message store and the hand-off from other threads.
+  static constexpr int kMessageMargin = 16384;
+  QX_MessagePool messagePool;
+  int messagePoolSize = 0;    // computed at each build
+  int audioReserve = kMessageMargin;  // left free for the modules' own sends
+  int tagDeliveries[qx::kTagCount] = {};
+  QX_Inbox inbox;
+
  private:
   void deleteModules(bool lastFirst);
+  void sizeMessagePool();
+  void deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
+                    float floatValue);
+  void postToInbox(const QX_InboxMessage& message);
+  // [audio] or [engine lock] Delivers waiting inbox messages; on the audio thread it
+  // stops while the pool is short and goes on next block.
+  void drainInbox();
   static void writeSilence(float** outputs, VstInt32 sampleFrames);
   void runSubBlocks(float** outputs, VstInt32 sampleFrames);
+  void runSubBlock(int64_t length);
+
+  QX_InboxMessage heldBack{};
+  bool hasHeldBack = false;
   void resendAllValues();
 
   QX_SpeakerArrangement inputArrangement{};

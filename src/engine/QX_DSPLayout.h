@@ -1,0 +1,81 @@
+// The DSP layout table's record format, the constants it feeds into module inputs, and
+// the registry of module classes by type id.
+#pragma once
+
+#include <cstdint>
+
+class QX_DSP_VST;
+class QX_ModuleBase;
+class QX_VoiceAllocator;
+
+// One link descriptor: what feeds input inPin of the record's module.
+struct QX_DSPLink {
+  uint8_t inPin;      // 0..79 an input; 200.. a GUI-link slot; 255 ends the list
+  uint8_t sourcePin;  // the source module's output pin, or a GUI-link slot's flag
+  int16_t source;     // < 5500 a tag, 5500..5999 a fixed value, >= 6000 a module type id
+};
+
+// One layout record: a module type id or a control code, then 80 descriptors.
+struct QX_DSPLayoutRecord {
+  int16_t type;
+  QX_DSPLink links[80];
+};
+static_assert(sizeof(QX_DSPLink) == 4);
+static_assert(sizeof(QX_DSPLayoutRecord) == 322);
+
+namespace qx {
+
+constexpr int kFirstModuleType = 6000;
+constexpr int kLastModuleType = 6829;
+constexpr int kModuleTypeCount = kLastModuleType - kFirstModuleType + 1;
+constexpr int16_t kLayoutVoiceGroup = 6830;  // voice count in links[0].inPin
+constexpr int16_t kLayoutGroupEnd = 6831;
+constexpr int16_t kLayoutReference = 6832;   // referenced type id in links[0].source
+constexpr int16_t kLayoutEnd = 6833;         // and above
+constexpr int kFirstFixedValueSource = 5500;
+constexpr int kFirstModuleSource = 6000;
+constexpr uint8_t kLinksEnd = 255;
+constexpr uint8_t kFirstGuiLinkPin = 200;
+constexpr int kFirstCollectorType = 6785, kLastCollectorType = 6801;
+constexpr int kFirstAllocatorType = 6803, kLastAllocatorType = 6828;
+constexpr int kMaxVoices = 16;
+
+inline bool isCollectorType(int t) { return t >= kFirstCollectorType && t <= kLastCollectorType; }
+inline bool isAllocatorType(int t) { return t >= kFirstAllocatorType && t <= kLastAllocatorType; }
+
+}  // namespace qx
+
+// 256 constants, ten times the values the modules work with.
+extern const float (&Fixed_DSP_Values_Table)[256];
+
+// The drum graph.
+extern const QX_DSPLayoutRecord VSTDSP_Layout[];
+extern const int VSTDSP_LayoutCount;
+
+// A module class's constructor as the builder calls it: the voice allocator built last
+// and the voice being built are passed to the classes that take them.
+using QX_ModuleCreate = QX_ModuleBase* (*)(QX_DSP_VST* engine, int inVoiceGroup,
+                                           QX_VoiceAllocator* allocator, int voice);
+
+struct QX_ModuleType {
+  int firstTypeId;
+  int lastTypeId;
+  QX_ModuleCreate create;
+};
+
+// The module classes the builder can make, by contiguous type-id ranges.
+struct QX_ModuleFactory {
+  const QX_ModuleType* types;
+  int count;
+  // Null for a type id of no range.
+  QX_ModuleCreate find(int typeId) const;
+};
+
+// The plug-in's own module classes.
+const QX_ModuleFactory& QX_DrumweaveModules();
+
+// The table the builder walks: a record array and its length.
+struct QX_DSPLayoutTable {
+  const QX_DSPLayoutRecord* records;
+  int count;
+};

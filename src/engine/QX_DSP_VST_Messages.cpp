@@ -1,0 +1,59 @@
+// Values for the modules: a tag's message goes to every input linked to it, directly
+// from the audio thread and the engine lock's holder, through the inbox from elsewhere.
+#include <thread>
+
+#include "QX_AudioThread.h"
+#include "QX_DSP_VST.h"
+#include "QX_EngineLock.h"
+#include "QX_ModuleBase.h"
+
+void QX_DSP_VST::SendMsgToDSP(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
+                              float floatValue) {
+  if (tag < 0 || tag >= qx::kTagCount) return;
+  if (qx::onAudioThread() || qx::holdsEngineLock())
+    return deliverToTag(time, tag, active, intValue, floatValue);
+  postToInbox({time, tag, active, intValue, floatValue});
+}
+
+void QX_DSP_VST::deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
+                              float floatValue) {
+  // Text parameters point at their program text slot, the others at their DSP value.
+  void* pointer = tag < qx::kTextParamCount
+                      ? static_cast<void*>(programBank[curProgram].textSlots[tag])
+                      : static_cast<void*>(&dspValues[tag]);
+  QX_ForEachTarget(tagLinks[tag], [&](int target, int16_t inPin) {
+    modules[target]->AddLinkMsg(time, inPin, active, intValue, floatValue, pointer);
+  });
+}
+
+// A full inbox means the audio thread is not draining it (or is far behind): the sender
+// then waits for either room or the engine lock, under which it delivers everything
+// itself, oldest first, so that no value is lost and none overtakes an earlier one.
+void QX_DSP_VST::postToInbox(const QX_InboxMessage& message) {
+  while (!inbox.post(message)) {
+    if (engineLock.try_lock()) {
+      qx::EngineLockScope lock(engineLock, std::adopt_lock);
+      drainInbox();
+      deliverToTag(message.time, message.tag, message.active, message.intValue,
+                   message.floatValue);
+      return;
+    }
+    std::this_thread::yield();
+  }
+}
+
+void QX_DSP_VST::drainInbox() {
+  const bool audio = qx::onAudioThread();
+  QX_InboxMessage m;
+  for (;;) {
+    if (hasHeldBack) m = heldBack;
+    else if (!inbox.take(m)) return;
+    if (audio && messagePool.available() - tagDeliveries[m.tag] < audioReserve) {
+      heldBack = m;  // the pool is short: the rest waits for the next block
+      hasHeldBack = true;
+      return;
+    }
+    hasHeldBack = false;
+    deliverToTag(m.time, m.tag, m.active, m.intValue, m.floatValue);
+  }
+}

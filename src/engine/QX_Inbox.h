@@ -1,0 +1,38 @@
+// Bounded lock-free queue of parameter messages from threads other than the audio
+// thread. Any thread may post; the audio thread (or the engine lock's holder) takes them.
+// Each cell carries a sequence number that says whose turn it is, so a record becomes
+// visible to the taker only once it is complete (release/acquire).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct QX_InboxMessage {
+  uint64_t time;
+  int16_t tag;
+  int16_t active;
+  int32_t intValue;
+  float floatValue;
+};
+
+class QX_Inbox {
+ public:
+  static constexpr size_t kCapacity = 8192;  // a power of two
+
+  QX_Inbox();
+  // [any-thread] False when the inbox is full.
+  bool post(const QX_InboxMessage& message);
+  // [audio] or [engine lock] False when the inbox is empty.
+  bool take(QX_InboxMessage& message);
+
+ private:
+  struct Cell {
+    std::atomic<size_t> sequence;
+    QX_InboxMessage message;
+  };
+  std::unique_ptr<Cell[]> cells;
+  alignas(64) std::atomic<size_t> postPosition{0};
+  alignas(64) std::atomic<size_t> takePosition{0};
+};

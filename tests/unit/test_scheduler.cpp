@@ -1,0 +1,154 @@
+// The audio callback over a built graph: sub-blocks cut at 128 samples and at the end of
+// the ring, the output module's buffers copied to the host, the clock advanced.
+#include <gtest/gtest.h>
+
+#include "QX_AudioThread.h"
+#include "test_modules.h"
+
+using namespace dwtest;
+
+namespace {
+
+struct Host {
+  explicit Host(int blockSize) {
+    layout.module(6000, {tagLink(0, 3)}).module(kRampOutput).end();
+    e = engineWith(layout, blockSize);
+    journal().clear();
+  }
+  // One host block; returns the 16 outputs.
+  std::vector<std::vector<float>> block(int frames) {
+    std::vector<std::vector<float>> out(16, std::vector<float>(std::max(frames, 1), -1.0f));
+    float* p[16];
+    for (int ch = 0; ch < 16; ++ch) p[ch] = out[ch].data();
+    e->processReplacing(nullptr, p, frames);
+    return out;
+  }
+  std::vector<int64_t> subBlocks() const {
+    std::vector<int64_t> v;
+    for (const Run& r : journal().runs)
+      if (r.module == 0) v.push_back(r.count);
+    return v;
+  }
+  LayoutTable layout;
+  std::unique_ptr<QX_DSP_VST> e;
+};
+
+}  // namespace
+
+TEST(Scheduler, HostBlocksOf300OnARingOf128) {
+  Host h(128);
+  EXPECT_EQ(h.e->notRunning, 1);
+  auto first = h.block(300);
+  EXPECT_EQ(h.e->notRunning, 0);
+  EXPECT_EQ(h.e->reloading, 0);
+  auto second = h.block(300);
+  EXPECT_EQ(h.subBlocks(), (std::vector<int64_t>{128, 128, 44, 84, 128, 88}));
+  // The ramp reaches the host sample by sample, continuous across the blocks.
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(first[0][i], 1.0f + i) << i;
+    ASSERT_EQ(second[0][i], 301.0f + i) << i;
+    ASSERT_EQ(second[15][i], 301.0f + i + 0.25f * 15) << i;
+  }
+  EXPECT_EQ(h.e->sampleClock, 601u);
+
+  h.e->suspend();
+  h.e->resume();
+  EXPECT_EQ(h.block(10)[0][0], 1.0f) << "the clock restarts at 1";
+}
+
+TEST(Scheduler, SubBlocksFollowTheRing) {
+  struct Case {
+    int ring, hostBlock;
+    std::vector<int64_t> expected;
+  } cases[] = {
+      {128, 512, {128, 128, 128, 128}},
+      {64, 256, {64, 64, 64, 64}},
+      {1, 3, {1, 1, 1}},
+      {100, 250, {100, 100, 50}},
+  };
+  for (const Case& c : cases) {
+    Host h(c.ring);
+    h.block(c.hostBlock);
+    EXPECT_EQ(h.subBlocks(), c.expected) << c.ring << " " << c.hostBlock;
+  }
+}
+
+TEST(Scheduler, EmptyAndNegativeBlocksDoNothing) {
+  Host h(128);
+  for (int frames : {0, -1, -4096}) {
+    h.block(frames);
+    EXPECT_TRUE(h.subBlocks().empty()) << frames;
+    EXPECT_EQ(h.e->sampleClock, 1u) << frames;
+  }
+}
+
+// A block size set after the last build does not change the ring the buffers were made
+// for: the scheduler keeps cutting at the old length (the sanitizers watch the buffers).
+TEST(Scheduler, BlockSizeChangedWithoutRebuildKeepsTheRing) {
+  Host h(64);
+  h.e->setBlockSize(128);
+  for (int i = 0; i < 3; ++i) {
+    auto out = h.block(4096);
+    EXPECT_EQ(out[0][4095], 4096.0f * (i + 1)) << i;
+  }
+  for (int64_t n : h.subBlocks()) ASSERT_EQ(n, 64);
+  h.e->resume();  // now the ring becomes 128
+  journal().clear();
+  h.block(256);
+  EXPECT_EQ(h.subBlocks(), (std::vector<int64_t>{128, 128}));
+}
+
+TEST(Scheduler, SleepingModulesWakeOnTheirMessages) {
+  Host h(128);
+  moduleAt<Recorder>(*h.e, 0)->sleepAfterRuns = 1;
+  h.block(512);
+  EXPECT_EQ(h.subBlocks().size(), 1u) << "asleep after its first run";
+  h.e->SendMsgToDSP(h.e->sampleClock + 5, 3, 0, 7, 0.7f);
+  h.block(128);
+  ASSERT_EQ(h.subBlocks().size(), 2u);
+  EXPECT_EQ(h.subBlocks()[1], 123);
+}
+
+TEST(Scheduler, TextTagsPointAtTheirProgramTextSlot) {
+  Host h(128);
+  h.e->SendMsgToDSP(0, 3, 0, 0, 0.0f);
+  EXPECT_TRUE(journal().queued.empty()) << "off the audio thread it waits in the inbox";
+  h.block(16);
+  ASSERT_FALSE(journal().queued.empty());
+  EXPECT_EQ(journal().queued.back().pointer, h.e->programBank[0].textSlots[3]);
+}
+
+// The pool sized at the build holds a full resend and a dense block of audio-thread
+// sends (a MIDI burst) without running short.
+TEST(Scheduler, PoolHoldsAResendAndADenseBlock) {
+  const LayoutTable layout = restingDrumLayout();
+  auto e = engineWith(layout, 128);
+  EXPECT_GT(e->messagePoolSize, 0);
+  EXPECT_GE(e->messagePool.capacity(), e->messagePoolSize);
+  e->messagePool.resetHighWater();
+  {
+    qx::AudioThreadScope audio;  // as processEvents would
+    for (int i = 0; i < 512; ++i) e->SendMsgToDSP(e->sampleClock + i % 128, 1789, 0, i, 0.0f);
+  }
+  std::vector<float> buffer(128);
+  float* outputs[16];
+  for (auto& o : outputs) o = buffer.data();
+  e->processReplacing(nullptr, outputs, 128);
+  EXPECT_LE(e->messagePool.highWater(), e->messagePoolSize);
+  EXPECT_EQ(e->messagePool.inUse(), 0) << "every message was applied";
+}
+
+// When the pool runs short, the inbox drain stops and goes on with the next block:
+// values wait, in order, instead of being dropped.
+TEST(Scheduler, ShortPoolDefersTheInboxToTheNextBlock) {
+  Host h(128);
+  for (int i = 1; i <= 3; ++i) h.e->SendMsgToDSP(0, 3, 0, i, 0.0f);
+  const int reserve = h.e->audioReserve;
+  h.e->audioReserve = h.e->messagePool.capacity();  // nothing may be taken now
+  h.block(64);
+  EXPECT_TRUE(journal().queued.empty());
+  h.e->audioReserve = reserve;
+  h.block(64);
+  ASSERT_EQ(journal().queued.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(journal().queued[i].intValue, i + 1);
+}
