@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "host_fixture.h"
 #include "test_modules.h"
 
 namespace {
@@ -43,6 +44,40 @@ void BM_Rebuild(benchmark::State& state) {
   state.counters["modules"] = engine->moduleCount;
 }
 BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
+
+// The plug-in's own drum graph.
+std::unique_ptr<QX_DSP_VST> drumGraph(int frames) {
+  auto engine = std::make_unique<QX_DSP_VST>(dwtest::quietHost);
+  engine->setBlockSize(frames);
+  engine->resume();
+  return engine;
+}
+
+void BM_ProcessReplacingDrumGraph(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  auto engine = drumGraph(frames);
+  Outputs out(frames);
+  engine->processReplacing(nullptr, out.pointers, frames);
+  for (auto _ : state) {
+    engine->processReplacing(nullptr, out.pointers, frames);
+    benchmark::DoNotOptimize(out.pointers[0][0]);
+  }
+  state.counters["modules"] = engine->moduleCount;
+  state.SetItemsProcessed(state.iterations() * frames);
+}
+BENCHMARK(BM_ProcessReplacingDrumGraph)->RangeMultiplier(2)->Range(32, 1024);
+
+void BM_RebuildDrumGraph(benchmark::State& state) {
+  auto engine = drumGraph(128);
+  float rate = 44100.0f;
+  for (auto _ : state) {
+    rate = rate == 44100.0f ? 48000.0f : 44100.0f;
+    engine->setSampleRate(rate);
+    engine->resume();
+  }
+  state.counters["modules"] = engine->moduleCount;
+}
+BENCHMARK(BM_RebuildDrumGraph)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateRateTables(benchmark::State& state) {
   QX_SampleRateTables tables;

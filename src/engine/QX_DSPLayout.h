@@ -48,8 +48,8 @@ inline bool isAllocatorType(int t) { return t >= kFirstAllocatorType && t <= kLa
 // 256 constants, ten times the values the modules work with.
 extern const float (&Fixed_DSP_Values_Table)[256];
 
-// The drum graph.
-extern const QX_DSPLayoutRecord VSTDSP_Layout[];
+// The drum graph: 404 records, the last one the end record.
+extern const QX_DSPLayoutRecord (&VSTDSP_Layout)[404];
 extern const int VSTDSP_LayoutCount;
 
 // A module class's constructor as the builder calls it: the voice allocator built last

@@ -143,3 +143,12 @@ void QX_DSP_VST::resendAllValues() {
     SendMsgToDSP(now, tag, 0, i, v);
   }
 }
+
+// Until programs are switched with their values, a switch only records the number.
+void QX_DSP_VST::setProgram(VstInt32 program) {
+  if (program < 0 || program >= qx::kProgramCount) return;
+  currentProgram = program;
+  curProgram = program;
+}
+
+char* QX_DSP_VST::getProgramNamePtr() { return programBank[currentProgram].programName; }

@@ -59,6 +59,14 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
                              VstSpeakerArrangement** output) override;
   VstInt32 canDo(char* text) override;
 
+  // [any-thread] Switches the program; numbers outside 0..127 are ignored.
+  void setProgram(VstInt32 program) override;
+  VstInt32 getProgram() override { return currentProgram; }
+  // The current program's name (24 characters and a NUL).
+  virtual char* getProgramNamePtr();
+  // [any-thread] Hands a GUI link message to the editor's control with that tag.
+  virtual void Notify_GUI_Object(int tag, void* message);
+
   virtual VstInt32 getPresetDataSize() { return qx::kProgramSize; }
   virtual VstInt32 getBankDataSize() { return qx::kBankSize; }
 

@@ -57,3 +57,8 @@ void QX_DSP_VST::drainInbox() {
     deliverToTag(m.time, m.tag, m.active, m.intValue, m.floatValue);
   }
 }
+
+void QX_DSP_VST::Notify_GUI_Object(int tag, void* message) {
+  if (static_cast<unsigned>(tag) >= qx::kTagCount || !editor) return;
+  guiEditor->Do_Notify(tag, nullptr, message);
+}

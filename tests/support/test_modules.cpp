@@ -1,6 +1,7 @@
 #include "test_modules.h"
 
 #include <cstring>
+#include <sstream>
 
 #include "host_fixture.h"
 
@@ -162,6 +163,26 @@ LayoutTable restingDrumLayout() {
   }
   t.module(kRampOutput).end();
   return t;
+}
+
+std::string graphSignature(QX_DSP_VST& e) {
+  std::ostringstream out;
+  auto links = [&](const ModuleLink* l) {
+    for (; l; l = l->next) out << l->targetIndex << ":" << l->inPin << ":" << l->count << ":" << l->step << " ";
+  };
+  for (int i = 0; i < e.moduleCount; ++i) {
+    QX_ModuleBase* m = e.modules[i];
+    out << i << " t" << m->typeId << " v" << m->voiceNumber << " s" << e.moduleState[i] << " |";
+    for (const ModuleLink* l : m->outputLinks) links(l);
+    out << "\n";
+  }
+  for (int tag = 0; tag < qx::kTagCount; ++tag)
+    if (e.tagLinks[tag]) {
+      out << "tag " << tag << ": ";
+      links(e.tagLinks[tag]);
+      out << "\n";
+    }
+  return out.str();
 }
 
 int linkCount(const ModuleLink* list) {

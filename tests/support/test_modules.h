@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QX_DSPLayout.h"
@@ -139,6 +140,10 @@ T* moduleAt(QX_DSP_VST& engine, int index) {
 // Eight drum-like voice groups of idle modules (16 voices x 23) and a ramp output: a
 // graph of the plug-in's size, at rest.
 LayoutTable restingDrumLayout();
+
+// Everything a build decides (modules, states, links, tag links) as text, to compare
+// two builds.
+std::string graphSignature(QX_DSP_VST& e);
 
 // Number of links in a list.
 int linkCount(const ModuleLink* list);

@@ -32,27 +32,6 @@ LayoutTable sampleLayout() {
   return t;
 }
 
-// Everything the build decides, as text, to compare two builds.
-std::string graphSignature(QX_DSP_VST& e) {
-  std::ostringstream out;
-  auto links = [&](const ModuleLink* l) {
-    for (; l; l = l->next) out << l->targetIndex << ":" << l->inPin << ":" << l->count << ":" << l->step << " ";
-  };
-  for (int i = 0; i < e.moduleCount; ++i) {
-    QX_ModuleBase* m = e.modules[i];
-    out << i << " t" << m->typeId << " v" << m->voiceNumber << " s" << e.moduleState[i] << " |";
-    for (const ModuleLink* l : m->outputLinks) links(l);
-    out << "\n";
-  }
-  for (int tag = 0; tag < qx::kTagCount; ++tag)
-    if (e.tagLinks[tag]) {
-      out << "tag " << tag << ": ";
-      links(e.tagLinks[tag]);
-      out << "\n";
-    }
-  return out.str();
-}
-
 }  // namespace
 
 TEST(GraphBuilder, CreationOrderAndStartStates) {
