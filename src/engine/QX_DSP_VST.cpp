@@ -108,6 +108,11 @@ void QX_DSP_VST::suspend() {
   qx::EngineLockScope lock(engineLock);
   suspended = -1;
   for (int i = 0; i < moduleCount; ++i) modules[i]->suspend();
+  // The clock starts again at 1: messages still waiting would otherwise wait until it
+  // caught up with their old times. They apply at the first sample instead, in order.
+  for (int i = 0; i < moduleCount; ++i)
+    for (QX_LinkMsg* m = msgQueueTail[i]; m; m = m->newer) m->time = 0;
+  clockEpoch.fetch_add(1, std::memory_order_relaxed);
   sampleClock = 1;
   ringPosition = 0;
   notRunning = -1;

@@ -145,6 +145,8 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   int audioReserve = kMessageMargin;  // left free for the modules' own sends
   int tagDeliveries[qx::kTagCount] = {};
   QX_Inbox inbox;
+  // Advanced by every suspend, which restarts the sample clock.
+  std::atomic<uint32_t> clockEpoch{0};
 
  private:
   void deleteModules(bool lastFirst);

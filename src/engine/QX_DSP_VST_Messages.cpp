@@ -12,7 +12,7 @@ void QX_DSP_VST::SendMsgToDSP(uint64_t time, int16_t tag, int16_t active, int32_
   if (tag < 0 || tag >= qx::kTagCount) return;
   if (qx::onAudioThread() || qx::holdsEngineLock())
     return deliverToTag(time, tag, active, intValue, floatValue);
-  postToInbox({time, tag, active, intValue, floatValue});
+  postToInbox({time, tag, active, intValue, floatValue, clockEpoch.load(std::memory_order_relaxed)});
 }
 
 void QX_DSP_VST::deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
@@ -54,7 +54,10 @@ void QX_DSP_VST::drainInbox() {
       return;
     }
     hasHeldBack = false;
-    deliverToTag(m.time, m.tag, m.active, m.intValue, m.floatValue);
+    // A message stamped before a suspend restarted the clock carries a time of the old
+    // count: it applies at once.
+    const bool stale = m.clockEpoch != clockEpoch.load(std::memory_order_relaxed);
+    deliverToTag(stale ? 0 : m.time, m.tag, m.active, m.intValue, m.floatValue);
   }
 }
 

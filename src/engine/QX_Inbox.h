@@ -15,6 +15,7 @@ struct QX_InboxMessage {
   int16_t active;
   int32_t intValue;
   float floatValue;
+  uint32_t clockEpoch;  // which count of the sample clock the time belongs to
 };
 
 class QX_Inbox {

@@ -152,3 +152,23 @@ TEST(Scheduler, ShortPoolDefersTheInboxToTheNextBlock) {
   ASSERT_EQ(journal().queued.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(journal().queued[i].intValue, i + 1);
 }
+
+// After a suspend the clock counts from 1 again: values queued or posted before it apply
+// at the first sample of the next block instead of waiting for their old times.
+TEST(Scheduler, ValuesSentBeforeASuspendApplyAfterTheResume) {
+  Host h(128);
+  h.block(4096);
+  {
+    qx::AudioThreadScope audio;
+    h.e->SendMsgToDSP(h.e->sampleClock + 10, 3, 0, 1, 0.0f);  // queued in the module
+  }
+  h.e->SendMsgToDSP(h.e->sampleClock, 3, 0, 2, 0.0f);  // waiting in the inbox
+  h.e->suspend();
+  h.e->resume();
+  journal().clear();
+  h.block(64);
+  ASSERT_EQ(journal().applied.size(), 2u);
+  EXPECT_EQ(journal().applied[0].intValue, 1);
+  EXPECT_EQ(journal().applied[1].intValue, 2);
+  EXPECT_EQ(journal().applied[1].position, 0);
+}
