@@ -8,6 +8,7 @@
 #include "QX_EngineLock.h"
 #include "QX_ModuleBase.h"
 #include "QX_OscWaveTables.h"
+#include "QX_ParamTables.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ QX_DSP_VST::QX_DSP_VST(audioMasterCallback audioMaster)
   for (int32_t& state : moduleState) state = 3;  // empty slots: asleep and voice off
 
   Generate_Audio_Osc_WaveTables();
+  QX_AcquireParamTables();
 
   curProgram = 0;
   // Zero-filled, so a bank that no resource or file fills is silent and well defined.
@@ -67,6 +69,7 @@ QX_DSP_VST::~QX_DSP_VST() {
     delete[] programBank;
     programBank = globalProgram = activeProgram = nullptr;
   }
+  QX_ReleaseParamTables();
   Remove_Audio_Osc_WaveTables();
   // The VST base deletes the editor.
 }

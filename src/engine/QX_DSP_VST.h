@@ -59,6 +59,20 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
                              VstSpeakerArrangement** output) override;
   VstInt32 canDo(char* text) override;
 
+  // The parameter road [any-thread]: positions for tags, stored, shown and sent.
+  void setParameter(VstInt32 tag, float position) override;
+  void setParameterAutomated(VstInt32 tag, float position) override;
+  float getParameter(VstInt32 tag) override;
+  void getParameterDisplay(VstInt32 tag, char* text) override;
+  void getParameterName(VstInt32 tag, char* text) override;
+  bool canParameterBeAutomated(VstInt32 tag) override;
+  bool getParameterProperties(VstInt32, VstParameterProperties*) override { return false; }
+  // The way back from a module's DSP value to the control and the program; send != 0
+  // also sends it to the tag's inputs.
+  virtual void setGUIParameter(int tag, float dspValue, int send);
+  // The DSP value of a position: the tag's curve onto its DSP range, a tenth of it.
+  float dspValueOf(int tag, float position) const;
+
   // [any-thread] Switches the program; numbers outside 0..127 are ignored.
   void setProgram(VstInt32 program) override;
   VstInt32 getProgram() override { return currentProgram; }
@@ -150,6 +164,9 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
 
  private:
   void deleteModules(bool lastFirst);
+  // The record a tag's value is stored in: program 0 for global parameters.
+  QX_DSP_VST_Program* programStoring(int tag);
+  char* textSlotOf(int tag);
   void sizeMessagePool();
   void deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
                     float floatValue);

@@ -6,6 +6,7 @@
 #include "QX_DSP_VST.h"
 #include "QX_EngineLock.h"
 #include "QX_ModuleBase.h"
+#include "QX_ParamTables.h"
 
 void QX_DSP_VST::SendMsgToDSP(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
                               float floatValue) {
@@ -15,12 +16,19 @@ void QX_DSP_VST::SendMsgToDSP(uint64_t time, int16_t tag, int16_t active, int32_
   postToInbox({time, tag, active, intValue, floatValue, clockEpoch.load(std::memory_order_relaxed)});
 }
 
+// A text parameter's messages point at its text slot: in program 0 for a global one,
+// else in the program in effect.
+char* QX_DSP_VST::textSlotOf(int tag) {
+  int slot = ParamIndexTable[tag] & 0x7F;
+  if (slot >= qx::kTextParamCount) slot = tag;
+  const bool global = QX_RecordOfTag(tag).hasFlag(qx::paramtable::kLayoutGlobal);
+  return programBank[global ? 0 : curProgram].textSlots[slot];
+}
+
 void QX_DSP_VST::deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
                               float floatValue) {
-  // Text parameters point at their program text slot, the others at their DSP value.
-  void* pointer = tag < qx::kTextParamCount
-                      ? static_cast<void*>(programBank[curProgram].textSlots[tag])
-                      : static_cast<void*>(&dspValues[tag]);
+  void* pointer = tag < qx::kTextParamCount ? static_cast<void*>(textSlotOf(tag))
+                                             : static_cast<void*>(&dspValues[tag]);
   QX_ForEachTarget(tagLinks[tag], [&](int target, int16_t inPin) {
     modules[target]->AddLinkMsg(time, inPin, active, intValue, floatValue, pointer);
   });

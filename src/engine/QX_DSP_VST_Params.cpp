@@ -1,0 +1,126 @@
+// The parameter road: a position for a tag is snapped to its options, stored in the
+// program, shown on the editor and sent, curved onto its DSP range, to the modules;
+// and the host's view of the parameter list.
+#include <cmath>
+#include <cstring>
+
+#include "QX_DSP_VST.h"
+#include "QX_ParamTables.h"
+#include "QX_SharedFloat.h"
+#include "QX_ValueCurves.h"
+
+using qx::paramtable::kLayoutGlobal;
+
+namespace {
+
+constexpr int kProgramNameTag = 2535;
+constexpr int kLastAutomatableTag = 2216;
+constexpr size_t kMaxNameLength = 20;
+
+bool isTag(int tag) { return tag >= 0 && tag < qx::kTagCount; }
+bool isHostParameter(int tag) { return tag >= 0 && tag < qx::kHostParamCount; }
+
+// Positions that are not numbers count as 0; the rest are kept inside 0..1.
+float usablePosition(float v) {
+  if (!std::isfinite(v) || v <= 0.0f) return 0.0f;
+  return v >= 1.0f ? 1.0f : v;
+}
+
+float quantised(int tag, float v) {
+  const int n = OptionCount[tag];
+  if (n == 1) return 0.0f;
+  if (n < 2) return v;
+  const float steps = static_cast<float>(n - 1);
+  return static_cast<float>(static_cast<int>(v * steps + 0.5f)) / steps;
+}
+
+// The message's int part: ten times the DSP value, to the nearest whole number with
+// halves going up; values beyond any range of the table saturate instead of overflowing.
+int32_t intPart(float d) {
+  const float tenfold = 10.0f * d + 1000.5f;
+  if (!(tenfold > -1.0e9f)) return -1000000000;
+  if (tenfold > 1.0e9f) return 1000000000;
+  return static_cast<int32_t>(tenfold) - 1000;
+}
+
+// The curve as the curve functions take it: the table's byte read as signed.
+int curveOf(int tag) { return static_cast<int8_t>(GUI_Param_Contour[tag]); }
+
+}  // namespace
+
+float QX_DSP_VST::dspValueOf(int tag, float position) const {
+  const GUI_Layout_Rec& r = QX_RecordOfTag(tag);
+  const float c = ContourFromGUIValue(position, curveOf(tag));
+  return (r.dspMin + (r.dspMax - r.dspMin) * c) * 0.1f;
+}
+
+QX_DSP_VST_Program* QX_DSP_VST::programStoring(int tag) {
+  return QX_RecordOfTag(tag).hasFlag(kLayoutGlobal) ? globalProgram : activeProgram;
+}
+
+void QX_DSP_VST::setParameter(VstInt32 tag, float v) {
+  if (!isTag(tag)) return;
+  if (tag == kProgramNameTag) {
+    const float n = std::isfinite(v) ? (v < -1.0e9f ? -1.0e9f : (v > 1.0e9f ? 1.0e9f : v)) : 0.0f;
+    SendMsgToDSP(sampleClock, kProgramNameTag, 0, static_cast<int32_t>(n), n);
+    return;
+  }
+  const float q = quantised(tag, usablePosition(v));
+  if (isHostParameter(tag)) qx::storeShared(programStoring(tag)->paramValues[tag], q);
+  if (editor) guiEditor->setParameter(tag, q);
+  const float d = dspValueOf(tag, q);
+  qx::storeShared(dspValues[tag], d);
+  SendMsgToDSP(sampleClock, static_cast<int16_t>(tag), 0, intPart(d), d);
+}
+
+void QX_DSP_VST::setParameterAutomated(VstInt32 tag, float v) {
+  setParameter(tag, v);
+  const bool suppressed = notRunning.load() > 0 || editorOpening.load() != 0 ||
+                          !isHostParameter(tag) || !audioMaster;
+  if (!suppressed) callHost(audioMasterAutomate, tag, 0, nullptr, v);
+}
+
+void QX_DSP_VST::setGUIParameter(int tag, float d, int send) {
+  if (!isTag(tag)) return;
+  const GUI_Layout_Rec& r = QX_RecordOfTag(tag);
+  float p = 0.0f;
+  if (r.dspMax != r.dspMin) p = usablePosition((10.0f * d - r.dspMin) / (r.dspMax - r.dspMin));
+  const float q = ContourToGUIValue(p, curveOf(tag));
+  if (editor) guiEditor->setParameter(tag, q);
+  qx::storeShared(dspValues[tag], d);
+  if (isHostParameter(tag)) qx::storeShared(programStoring(tag)->paramValues[tag], q);
+  if (send) SendMsgToDSP(0, static_cast<int16_t>(tag), 0, intPart(d), d);
+}
+
+float QX_DSP_VST::getParameter(VstInt32 tag) {
+  if (!isHostParameter(tag)) return 0.0f;
+  const QX_DSP_VST_Program& p =
+      QX_RecordOfTag(tag).hasFlag(kLayoutGlobal) ? *globalProgram : programBank[currentProgram];
+  return qx::loadShared(p.paramValues[tag]);
+}
+
+void QX_DSP_VST::getParameterDisplay(VstInt32 tag, char* text) {
+  text[0] = 0;
+  if (!isHostParameter(tag)) return;
+  const GUI_Layout_Rec& r = QX_RecordOfTag(tag);
+  const float v = qx::loadShared(activeProgram->paramValues[tag]);
+  const float shown = r.dispMin + (r.dispMax - r.dispMin) *
+                                      ContourFromGUIValue(v, curveOf(tag));
+  float2string(shown, text, kVstMaxParamStrLen);
+}
+
+// Writes at most 20 characters and the NUL after them, nothing beyond.
+void QX_DSP_VST::getParameterName(VstInt32 tag, char* text) {
+  const char* name = "z-";
+  if (isHostParameter(tag)) {
+    const char* recordName = QX_RecordOfTag(tag).name;
+    name = recordName ? recordName : "z|";
+  }
+  const size_t n = strnlen(name, kMaxNameLength);
+  std::memcpy(text, name, n);
+  text[n] = 0;
+}
+
+bool QX_DSP_VST::canParameterBeAutomated(VstInt32 tag) {
+  return tag >= 0 && tag <= kLastAutomatableTag;
+}
