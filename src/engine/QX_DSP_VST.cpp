@@ -58,6 +58,7 @@ QX_DSP_VST::QX_DSP_VST(audioMasterCallback audioMaster)
     __wantEventsDeprecated(1);
   }
   curProgram = 0;
+  switchProgramNow(0);  // under the engine lock: values are stored, nothing is queued
 }
 
 QX_DSP_VST::~QX_DSP_VST() {
@@ -115,7 +116,6 @@ void QX_DSP_VST::suspend() {
   // caught up with their old times. They apply at the first sample instead, in order.
   for (int i = 0; i < moduleCount; ++i)
     for (QX_LinkMsg* m = msgQueueTail[i]; m; m = m->newer) m->time = 0;
-  clockEpoch.fetch_add(1, std::memory_order_relaxed);
   sampleClock = 1;
   ringPosition = 0;
   notRunning = -1;
@@ -151,12 +151,3 @@ void QX_DSP_VST::resendAllValues() {
     SendMsgToDSP(now, tag, 0, i, v);
   }
 }
-
-// Until programs are switched with their values, a switch only records the number.
-void QX_DSP_VST::setProgram(VstInt32 program) {
-  if (program < 0 || program >= qx::kProgramCount) return;
-  currentProgram = program;
-  curProgram = program;
-}
-
-char* QX_DSP_VST::getProgramNamePtr() { return programBank[currentProgram].programName; }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "QX_DSPLayout.h"
@@ -62,6 +63,8 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   // The parameter road [any-thread]: positions for tags, stored, shown and sent.
   void setParameter(VstInt32 tag, float position) override;
   void setParameterAutomated(VstInt32 tag, float position) override;
+  // setParameter with its messages stamped at the given sample time.
+  void setParameterAt(int tag, float position, uint64_t time);
   float getParameter(VstInt32 tag) override;
   void getParameterDisplay(VstInt32 tag, char* text) override;
   void getParameterName(VstInt32 tag, char* text) override;
@@ -73,13 +76,47 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   // The DSP value of a position: the tag's curve onto its DSP range, a tenth of it.
   float dspValueOf(int tag, float position) const;
 
-  // [any-thread] Switches the program; numbers outside 0..127 are ignored.
+  // Programs [any-thread]. A request while the engine runs goes through the fade; one
+  // made at once off the audio thread runs under the engine lock.
   void setProgram(VstInt32 program) override;
   VstInt32 getProgram() override { return currentProgram; }
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+  // [host] One program (19,116 bytes) or the bank, as a plug-in-owned copy valid until
+  // the next call.
+  VstInt32 getChunk(void** data, bool isPreset) override;
+  // [host] Takes one program or (the start of) the bank; under the engine lock.
+  VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+  virtual void setProgramText(const char* text, int32_t slot);
+  virtual void getProgramText(char* out, int32_t slot);
+  virtual void setProgramData512(void*, int32_t, int32_t) {}
+  virtual void setProgramData1024(void*, int32_t, int32_t) {}
+  virtual void setProgramData2048(void*, int32_t, int32_t) {}
+  virtual void setProgramData4096(void*, int32_t, int32_t) {}
+  virtual void setProgramData8192(void*, int32_t, int32_t) {}
+  virtual void setProgramData32768(void*, int32_t, int32_t) {}
+  virtual int32_t getProgramData(int32_t, int32_t) { return 0; }
   // The current program's name (24 characters and a NUL).
   virtual char* getProgramNamePtr();
+  // Program n's name; "" outside 0..127.
+  virtual const char* getIndexProgramName(int n);
+  virtual void ReInitProgram();
+  virtual void ProgramChangePlus();
+  virtual void ProgramChangeMinus();
+  // Carries a switch out: upgrades old data, tells every module, re-applies all values.
+  void setProgChangeMuteProgram(int32_t program);
+  void SetPanelPresetName();
   // [any-thread] Hands a GUI link message to the editor's control with that tag.
   virtual void Notify_GUI_Object(int tag, void* message);
+
+  // MIDI [audio].
+  VstInt32 processEvents(VstEvents* events) override;
+  void UpdateMidiControllers(uint64_t time, int16_t controller, float value);
+  // [ui] Assigns a host parameter to a controller in every program's map.
+  virtual void setParameterMidiController(int tag, int16_t controller);
+  virtual int getParameterMidiController(int tag);
+  virtual void Send_Midi_Key_to_DSP(int key, int value);
 
   virtual VstInt32 getPresetDataSize() { return qx::kProgramSize; }
   virtual VstInt32 getBankDataSize() { return qx::kBankSize; }
@@ -128,7 +165,7 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   float dspValues[qx::kTagCount] = {};
   ModuleLink* tagLinks[qx::kTagCount] = {};
   float programFadeGain = 1.0f;
-  float programFadeStep = 0;
+  std::atomic<float> programFadeStep{0};
   std::atomic<int> programFadeState{0};
   std::atomic<int> currentProgram{0};
   int midiChannel = -1;
@@ -159,18 +196,26 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   int audioReserve = kMessageMargin;  // left free for the modules' own sends
   int tagDeliveries[qx::kTagCount] = {};
   QX_Inbox inbox;
-  // Advanced by every suspend, which restarts the sample clock.
-  std::atomic<uint32_t> clockEpoch{0};
 
  private:
   void deleteModules(bool lastFirst);
   // The record a tag's value is stored in: program 0 for global parameters.
   QX_DSP_VST_Program* programStoring(int tag);
   char* textSlotOf(int tag);
+  void switchProgramNow(int32_t program);
+  void applyProgramFade(float** outputs, VstInt32 sampleFrames);
+  void handleMidiEvent(const VstMidiEvent& event, VstInt32 delta, float& pendingBend,
+                       float& pendingMod, bool& bendPending, bool& modPending);
+  void handleController(uint64_t time, int controller, int value);
+  void copyGlobalMidiMap();
+  void terminateTexts();
+
+  std::unique_ptr<uint8_t[]> chunkCopy;
   void sizeMessagePool();
   void deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
                     float floatValue);
   void postToInbox(const QX_InboxMessage& message);
+  uint64_t noLaterThanNow(uint64_t time) const;
   // [audio] or [engine lock] Delivers waiting inbox messages; on the audio thread it
   // stops while the pool is short and goes on next block.
   void drainInbox();

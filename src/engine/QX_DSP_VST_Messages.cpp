@@ -13,7 +13,7 @@ void QX_DSP_VST::SendMsgToDSP(uint64_t time, int16_t tag, int16_t active, int32_
   if (tag < 0 || tag >= qx::kTagCount) return;
   if (qx::onAudioThread() || qx::holdsEngineLock())
     return deliverToTag(time, tag, active, intValue, floatValue);
-  postToInbox({time, tag, active, intValue, floatValue, clockEpoch.load(std::memory_order_relaxed)});
+  postToInbox({time, tag, active, intValue, floatValue});
 }
 
 // A text parameter's messages point at its text slot: in program 0 for a global one,
@@ -34,6 +34,13 @@ void QX_DSP_VST::deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_
   });
 }
 
+// Values from other threads mean "now": one stamped before a suspend restarted the
+// clock would otherwise wait until the clock caught up with its old time.
+uint64_t QX_DSP_VST::noLaterThanNow(uint64_t time) const {
+  const uint64_t now = sampleClock.load(std::memory_order_relaxed);
+  return time < now ? time : now;
+}
+
 // A full inbox means the audio thread is not draining it (or is far behind): the sender
 // then waits for either room or the engine lock, under which it delivers everything
 // itself, oldest first, so that no value is lost and none overtakes an earlier one.
@@ -42,7 +49,7 @@ void QX_DSP_VST::postToInbox(const QX_InboxMessage& message) {
     if (engineLock.try_lock()) {
       qx::EngineLockScope lock(engineLock, std::adopt_lock);
       drainInbox();
-      deliverToTag(message.time, message.tag, message.active, message.intValue,
+      deliverToTag(noLaterThanNow(message.time), message.tag, message.active, message.intValue,
                    message.floatValue);
       return;
     }
@@ -62,10 +69,7 @@ void QX_DSP_VST::drainInbox() {
       return;
     }
     hasHeldBack = false;
-    // A message stamped before a suspend restarted the clock carries a time of the old
-    // count: it applies at once.
-    const bool stale = m.clockEpoch != clockEpoch.load(std::memory_order_relaxed);
-    deliverToTag(stale ? 0 : m.time, m.tag, m.active, m.intValue, m.floatValue);
+    deliverToTag(noLaterThanNow(m.time), m.tag, m.active, m.intValue, m.floatValue);
   }
 }
 

@@ -58,11 +58,13 @@ QX_DSP_VST_Program* QX_DSP_VST::programStoring(int tag) {
   return QX_RecordOfTag(tag).hasFlag(kLayoutGlobal) ? globalProgram : activeProgram;
 }
 
-void QX_DSP_VST::setParameter(VstInt32 tag, float v) {
+void QX_DSP_VST::setParameter(VstInt32 tag, float v) { setParameterAt(tag, v, sampleClock); }
+
+void QX_DSP_VST::setParameterAt(int tag, float v, uint64_t time) {
   if (!isTag(tag)) return;
   if (tag == kProgramNameTag) {
     const float n = std::isfinite(v) ? (v < -1.0e9f ? -1.0e9f : (v > 1.0e9f ? 1.0e9f : v)) : 0.0f;
-    SendMsgToDSP(sampleClock, kProgramNameTag, 0, static_cast<int32_t>(n), n);
+    SendMsgToDSP(time, kProgramNameTag, 0, static_cast<int32_t>(n), n);
     return;
   }
   const float q = quantised(tag, usablePosition(v));
@@ -70,7 +72,7 @@ void QX_DSP_VST::setParameter(VstInt32 tag, float v) {
   if (editor) guiEditor->setParameter(tag, q);
   const float d = dspValueOf(tag, q);
   qx::storeShared(dspValues[tag], d);
-  SendMsgToDSP(sampleClock, static_cast<int16_t>(tag), 0, intPart(d), d);
+  SendMsgToDSP(time, static_cast<int16_t>(tag), 0, intPart(d), d);
 }
 
 void QX_DSP_VST::setParameterAutomated(VstInt32 tag, float v) {

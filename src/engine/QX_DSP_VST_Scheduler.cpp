@@ -10,13 +10,14 @@
 
 void QX_DSP_VST::processReplacing(float** /*inputs*/, float** outputs, VstInt32 sampleFrames) {
   qx::AudioThreadScope audioThread;
-  if (!outputs || sampleFrames <= 0) return;
+  if (!outputs || sampleFrames < 0) return;
   // A block that meets a rebuild or a bulk change under way is silent.
   std::unique_lock<std::mutex> lock(engineLock, std::try_to_lock);
   if (!lock.owns_lock()) return writeSilence(outputs, sampleFrames);
   drainInbox();
   if (moduleCount == 0) return writeSilence(outputs, sampleFrames);
   runSubBlocks(outputs, sampleFrames);
+  applyProgramFade(outputs, sampleFrames);
 }
 
 void QX_DSP_VST::writeSilence(float** outputs, VstInt32 sampleFrames) {

@@ -1,5 +1,7 @@
 #include "QX_EngineLock.h"
 
+#include "QX_AudioThread.h"
+
 namespace qx {
 
 namespace {
@@ -8,8 +10,10 @@ thread_local int engineLockDepth = 0;
 
 bool holdsEngineLock() { return engineLockDepth > 0; }
 
-EngineLockScope::EngineLockScope(std::mutex& lock) : lock(lock), wasHolder(holdsEngineLock()) {
-  // A holder that enters again (a rebuild inside a program switch) keeps its lock.
+// The audio thread holds the lock for the whole of its calls (it try-locks at their start).
+EngineLockScope::EngineLockScope(std::mutex& lock)
+    : lock(lock), wasHolder(holdsEngineLock() || onAudioThread()) {
+  // A holder that enters again (a program switch inside a chunk load) keeps its lock.
   if (!wasHolder) lock.lock();
   ++engineLockDepth;
 }

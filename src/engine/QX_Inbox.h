@@ -15,7 +15,6 @@ struct QX_InboxMessage {
   int16_t active;
   int32_t intValue;
   float floatValue;
-  uint32_t clockEpoch;  // which count of the sample clock the time belongs to
 };
 
 class QX_Inbox {

@@ -26,8 +26,9 @@ void audioLoop(QX_DSP_VST& e, const std::atomic<bool>& stop) {
   float* outputs[16];
   for (auto& o : outputs) o = buffer.data();
   while (!stop.load()) e.processReplacing(nullptr, outputs, 256);
-  // One more block, so that the inbox is drained after the last send.
-  e.processReplacing(nullptr, outputs, 256);
+  // A block takes from the inbox only what the pool can spare: a few more blocks drain
+  // what the last sends left there.
+  for (int i = 0; i < 20; ++i) e.processReplacing(nullptr, outputs, 256);
 }
 
 }  // namespace

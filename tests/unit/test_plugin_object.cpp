@@ -114,12 +114,15 @@ TEST(PluginObject, TablesFollowEveryRateChange) {
   EXPECT_FLOAT_EQ(p->pitchStepPairTab[0].value, 13.75f / 48000.0f);
 }
 
+// Without a factory bank every program starts zeroed; program 0, applied at
+// construction, is upgraded to the current data version on the way.
 TEST(PluginObject, BankStartsZeroed) {
   auto p = makePlugin();
   const auto* bytes = reinterpret_cast<const unsigned char*>(p->programBank);
   size_t nonZero = 0;
-  for (int i = 0; i < qx::kBankSize; ++i) nonZero += bytes[i] != 0;
+  for (int i = qx::kProgramSize; i < qx::kBankSize; ++i) nonZero += bytes[i] != 0;
   EXPECT_EQ(nonZero, 0u);
+  EXPECT_FLOAT_EQ(p->programBank[0].paramValues[20], 0.13f);
   EXPECT_EQ(p->globalProgram, p->programBank);
   EXPECT_EQ(p->activeProgram, p->programBank);
   EXPECT_EQ(p->getPresetDataSize(), 19116);

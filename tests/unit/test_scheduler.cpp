@@ -103,7 +103,10 @@ TEST(Scheduler, SleepingModulesWakeOnTheirMessages) {
   moduleAt<Recorder>(*h.e, 0)->sleepAfterRuns = 1;
   h.block(512);
   EXPECT_EQ(h.subBlocks().size(), 1u) << "asleep after its first run";
-  h.e->SendMsgToDSP(h.e->sampleClock + 5, 3, 0, 7, 0.7f);
+  {
+    qx::AudioThreadScope audio;  // as a module or the MIDI input sends it
+    h.e->SendMsgToDSP(h.e->sampleClock + 5, 3, 0, 7, 0.7f);
+  }
   h.block(128);
   ASSERT_EQ(h.subBlocks().size(), 2u);
   EXPECT_EQ(h.subBlocks()[1], 123);
