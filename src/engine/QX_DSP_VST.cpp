@@ -114,6 +114,7 @@ void QX_DSP_VST::suspend() {
   for (int i = 0; i < moduleCount; ++i) modules[i]->suspend();
   // The clock starts again at 1: messages still waiting would otherwise wait until it
   // caught up with their old times. They apply at the first sample instead, in order.
+  drainInbox();
   for (int i = 0; i < moduleCount; ++i)
     for (QX_LinkMsg* m = msgQueueTail[i]; m; m = m->newer) m->time = 0;
   sampleClock = 1;

@@ -80,6 +80,8 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   // made at once off the audio thread runs under the engine lock.
   void setProgram(VstInt32 program) override;
   VstInt32 getProgram() override { return currentProgram; }
+  // The program in effect (differs from getProgram while a fade is on its way down).
+  int programInEffect() const { return curProgram; }
   void setProgramName(char* name) override;
   void getProgramName(char* name) override;
   bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;

@@ -13,7 +13,7 @@ void QX_DSP_VST::SendMsgToDSP(uint64_t time, int16_t tag, int16_t active, int32_
   if (tag < 0 || tag >= qx::kTagCount) return;
   if (qx::onAudioThread() || qx::holdsEngineLock())
     return deliverToTag(time, tag, active, intValue, floatValue);
-  postToInbox({time, tag, active, intValue, floatValue});
+  postToInbox({noLaterThanNow(time), tag, active, intValue, floatValue});
 }
 
 // A text parameter's messages point at its text slot: in program 0 for a global one,
@@ -34,11 +34,13 @@ void QX_DSP_VST::deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_
   });
 }
 
-// Values from other threads mean "now": one stamped before a suspend restarted the
-// clock would otherwise wait until the clock caught up with its old time.
+// Senders off the audio thread stamp "now", or a moment ahead (a key's note-off). A time
+// far beyond that belongs to the count before a suspend restarted the clock, and would
+// otherwise wait until the clock caught up with it: it applies now.
 uint64_t QX_DSP_VST::noLaterThanNow(uint64_t time) const {
+  constexpr uint64_t kLongestLead = 4096;
   const uint64_t now = sampleClock.load(std::memory_order_relaxed);
-  return time < now ? time : now;
+  return time > now + kLongestLead ? now : time;
 }
 
 // A full inbox means the audio thread is not draining it (or is far behind): the sender

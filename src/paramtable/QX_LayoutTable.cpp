@@ -8,11 +8,3074 @@ using namespace qx::paramtable;
 
 constexpr GUI_Layout_Rec VSTGUI_Layout[] = {
     // Records 0..591: top bar and drum panels.
+    {0, 0, 1, 0, 0, "BGD.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 0
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 0.1f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2
+    {0, kLayoutTextStyle, 3, 247, 23, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 3
+    {2319, 56, -1, 20, 597, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "GlobalNm", "", "Parameter Name"},  // 4
+    {0, kLayoutTextStyle, 3, 82, 23, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 5
+    {2318, 55, -1, 267, 597, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "Global#", "", "Parameter Value"},  // 6
+    {2525, 146, 0, 0, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 7
+    {2531 | kLayoutGlobal, 27, -1, 664, 603, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Preset Down", "", "Preset Down"},  // 8
+    {2531, kLayoutNotifyLink, 62, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 9
+    {2530 | kLayoutGlobal, 27, -1, 684, 603, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Preset Up", "", "Preset Up"},  // 10
+    {2530, kLayoutNotifyLink, 61, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 11
+    {0, kLayoutTextStyle, 3, 249, 23, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 12
+    {2535 | kLayoutGlobal, 91, -1, 699, 597, "", 0.0f, 128.0f, 0.0f, 128.0f, "Preset Name", "", "Preset Selection\nRight Click To Change Preset Name"},  // 13
+    {2535, kLayoutNotifyLink, 60, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 14
+    {2534 | kLayoutGlobal, 28, -1, 548, 601, "switch_menu.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Preset and Bank Options\n\n*NOTE: When Saving Files:\nClicking a file from the Popup list will\noverwrite that file WITHOUT WARNING*"},  // 15
+    {2534, kLayoutNotifyLink, 59, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 16
+    {2532 | kLayoutGlobal, 28, -1, 612, 601, "LB.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Load Bank"},  // 17
+    {2532, kLayoutNotifyLink, 50, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 18
+    {2533 | kLayoutGlobal, 28, -1, 634, 601, "LP.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Load Single Preset"},  // 19
+    {2533, kLayoutNotifyLink, 55, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 20
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 21
+    {2320, 0, -1, -2050, 0, "knob_sm.png", 0.0f, 100.0f, -10.0f, 10.0f, "Bend", "", "Bend"},  // 22
+    {2321, 0, 1, -2100, 0, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Mod", "", "Mod"},  // 23
+    {0, kLayoutPanel, -1, 20, 49, "drum_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 24
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 25
+    {0, kLayoutTextStyle, 3, 153, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 26
+    {0, 66, 145, 45, 8, "", 0.0f, 1.0f, 0.0f, 1.0f, "KickFile", "---", "Kick Element File\nLeft Click to Choose File\nRight Click to Clear File"},  // 27
+    {2329 | kLayoutGlobal, 27, -1, 12, 13, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Next Element", "", "Next Element"},  // 28
+    {2328 | kLayoutGlobal, 27, -1, 31, 13, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Prev  Element", "", "Previous Element"},  // 29
+    {2329, kLayoutNotifyLink, 150, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 30
+    {2328, kLayoutNotifyLink, 151, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 31
+    {2387 | kLayoutGlobal, 27, -1, 140, 169, "switch_copy.png", 0.0f, 10.0f, 0.0f, 10.0f, "Copy Kick", "", "Copy Kick Settings"},  // 32
+    {2388 | kLayoutGlobal, 27, -1, 199, 169, "switch_paste.png", 0.0f, 10.0f, 0.0f, 10.0f, "Paste to Kick", "", "Paste to Kick"},  // 33
+    {2387, kLayoutNotifyLink, 220, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 34
+    {2388, kLayoutNotifyLink, 320, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 35
+    {2387, kLayoutNotifyLink, 240, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 36
+    {2388, kLayoutNotifyLink, 340, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 37
+    {2385 | kLayoutGlobal, 27, -1, 9, 169, "switch_load.png", 0.0f, 10.0f, 0.0f, 10.0f, "Load Kick", "", "Load Kick Sub-Preset"},  // 38
+    {2385, kLayoutNotifyLink, 70, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 39
+    {2386 | kLayoutGlobal, 27, -1, 68, 169, "switch_save.png", 0.0f, 10.0f, 0.0f, 10.0f, "Save Kick", "", "Save Kick Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 40
+    {2386, kLayoutNotifyLink, 80, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 41
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 42
+    {1789, 0, -1, 17, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Kick LoFi", "", "Kick LoFi Mix"},  // 43
+    {1804, 0, -1, 497, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Kick Rvb-Noise", "", "Kick Air Reverb-Noise Mix"},  // 44
+    {2116, 26, -1, 554, 8, "AirBut.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick AirDirect", "", "Kick Air Direct Routing"},  // 45
+    {2117, 26, -1, 606, 46, "AirGate.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Hard Gate", "", "Kick Hard Gate Mode"},  // 46
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 47
+    {1790 | kLayoutCentreDetent, 0, -1, 156, 42, "knob_sm.png", -3.0f, 3.0f, -0.25f, 0.25f, "Kick Tune", "", "Kick LoFi Tune"},  // 48
+    {1791, 0, -1, 18, 96, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Kick Pitch", "", "Kick Main Pitch"},  // 49
+    {1792, 3, -1, 156, 96, "knob_sm.png", 10.0f, 2000.0f, 10.0f, 2000.0f, "Kick Decay", "", "Kick Main Decay"},  // 50
+    {1793 | kLayoutCentreDetent, 0, -1, 216, 42, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Kick Hit Tune", "", "Kick Hit Tune"},  // 51
+    {1794, 2, -1, 272, 42, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Kick Hit Cut", "", "Kick Hit Cut"},  // 52
+    {1796, 0, -1, 326, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.0f, "Kick Hit Res", "", "Kick Hit Resonance"},  // 53
+    {1797, 0, -1, 216, 96, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Hit Attack", "", "Kick Hit Attack"},  // 54
+    {1798, 0, -1, 272, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Kick Hit Decay", "", "Kick Hit Decay"},  // 55
+    {1799, 0, -1, 326, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Hit Level", "", "Kick Hit Level"},  // 56
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 57
+    {1795, 41, -1, 261, 75, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Kick Hit Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Kick Hit Filter"},  // 58
+    {1800, 0, -1, 387, 42, "knob_sm.png", -12.0f, 0.0f, -1.0f, 0.0f, "Kick Body Tune", "", "Kick Body Tune"},  // 59
+    {1801, 0, -1, 441, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 3.6f, "Kick Body Bend", "", "Kick Body Bend"},  // 60
+    {1802, 0, -1, 387, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Kick Body Decay", "", "Kick Body Decay"},  // 61
+    {1803, 0, -1, 441, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Body Level", "", "Kick Body Level"},  // 62
+    {1805, 2, -1, 502, 91, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Kick Air Cut", "", "Kick Air Cut"},  // 63
+    {1807, 0, -1, 561, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Kick Air Res", "", "Kick Air Resonance"},  // 64
+    {1808, 0, -1, 502, 144, "knob_sm.png", 0.0f, 700.0f, 0.0f, 700.0f, "Kick Air Attack", "", "Kick Air Attack"},  // 65
+    {1809, 3, -1, 561, 144, "knob_sm.png", 250.0f, 3000.0f, 250.0f, 3000.0f, "Kick Air Decay", "", "Kick Air Decay"},  // 66
+    {1810, 3, -1, 621, 144, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 1.0f, "Kick Air Level", "", "Kick Air Level"},  // 67
+    {1811, 0, -1, 621, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Gate", "", "Kick Gate %"},  // 68
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 69
+    {1806, 41, -1, 492, 124, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Kick Air Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Kick Air Filter"},  // 70
+    {1814, 0, -1, 680, 42, "knob_sm.png", -40.0f, 0.0f, -40.0f, 0.0f, "Kick Comp Thresh (dB)", "", "Kick Compressor Threshold (dB)"},  // 71
+    {1813, 3, -1, 736, 42, "knob_sm.png", 1.5f, 20.0f, 1.5f, 20.0f, "Kick Comp Ratio", "", "Kick Compressor Ratio"},  // 72
+    {1812, 0, -1, 792, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 50.0f, "Kick Comp Knee", "", "Kick Compressor Knee"},  // 73
+    {1815, 3, -1, 848, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 100.0f, "Kick Comp Atk", "", "Kick Compressor Attack (ms)"},  // 74
+    {1816, 3, -1, 904, 42, "knob_sm.png", 0.0f, 1000.0f, 0.0f, 1000.0f, "Kick Comp Rel", "", "Kick Compressor Release (ms)"},  // 75
+    {1817, 0, -1, 960, 42, "knob_sm.png", 0.0f, 12.0f, 0.0f, 12.0f, "Kick Comp Gain", "", "Kick Compressor Gain (dB)"},  // 76
+    {1818, 0, -1, 1016, 42, "knob_sm.png", -100.0f, 100.0f, -5.0f, 5.0f, "Kick Comp Mix", "", "Kick Compressor Dry/Wet Mix %"},  // 77
+    {1819, 26, -1, 746, 111, "lfohfo_opt.png", 0.0f, 1.0f, 10.0f, 10000.0f, "Kick Bend", "LFO,HFO,", "Kick Bend Mode"},  // 78
+    {1820, 0, -1, 680, 144, "knob_sm.png", 0.75f, 3.0f, 0.75f, 3.0f, "Kick Bend Rate", "", "Kick Bend Rate"},  // 79
+    {1821, 0, -1, 729, 144, "knob_sm.png", 25.0f, 75.0f, 2.5f, 7.5f, "Kick Bend Phase", "", "Kick Bend Phase"},  // 80
+    {1822, 0, -1, 778, 144, "knob_sm.png", 0.0f, 100.0f, 0.0f, 20.0f, "Kick AM", "", "Kick Amplitude Modulation"},  // 81
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 82
+    {1823, 41, -1, 910, 112, "filt_types2.png", 0.0f, 8.0f, 0.0f, 8.0f, "Kick Filter", "OFF,LPF,HPF,BPF,Notch,Peak,LPF2,HPF2,BPF2,", "Kick Filter"},  // 83
+    {1824, 2, -1, 833, 143, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Kick Filter Cut", "", "Kick Filter Cutoff"},  // 84
+    {1825, 0, -1, 876, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Kick Filter Res", "", "Kick Filter Resonance"},  // 85
+    {1826, 0, -1, 919, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Filter Bend", "", "Kick Filter Bend"},  // 86
+    {1827, 0, -1, 969, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Sat", "", "Kick Saturation"},  // 87
+    {1828, 0, -1, 1014, 143, "knob_sm.png", 0.0f, 100.0f, 10.0f, 80.0f, "Kick Drv", "", "Kick Drive"},  // 88
+    {40, kLayoutPanel, -1, 487, 88, "hard_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 89
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 90
+    {2344, 31, -1, -3000, -4000, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Kick Hard Panel"},  // 91
+    {2344, kLayoutExclusivePanels, 40, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 92
+    {2117, kLayoutNotifyLink, 0, 2344, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 93
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 94
+    {1, kLayoutPanel, -1, 20, 49, "drum_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 95
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 96
+    {0, kLayoutTextStyle, 3, 153, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 97
+    {1, 67, 145, 45, 8, "", 0.0f, 1.0f, 0.0f, 1.0f, "SnareFile", "---", "Snare Element File\nLeft Click to Choose File\nRight Click to Clear File"},  // 98
+    {2331 | kLayoutGlobal, 27, -1, 12, 13, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Next Element", "", "Next Element"},  // 99
+    {2330 | kLayoutGlobal, 27, -1, 31, 13, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Prev  Element", "", "Previous Element"},  // 100
+    {2331, kLayoutNotifyLink, 150, 1, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 101
+    {2330, kLayoutNotifyLink, 151, 1, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 102
+    {2391 | kLayoutGlobal, 27, -1, 140, 169, "switch_copy.png", 0.0f, 10.0f, 0.0f, 10.0f, "Copy Snare", "", "Copy Snare Settings"},  // 103
+    {2392 | kLayoutGlobal, 27, -1, 199, 169, "switch_paste.png", 0.0f, 10.0f, 0.0f, 10.0f, "Paste to Snare", "", "Paste to Snare"},  // 104
+    {2391, kLayoutNotifyLink, 221, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 105
+    {2392, kLayoutNotifyLink, 321, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 106
+    {2391, kLayoutNotifyLink, 241, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 107
+    {2392, kLayoutNotifyLink, 341, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 108
+    {2389 | kLayoutGlobal, 27, -1, 9, 169, "switch_load.png", 0.0f, 10.0f, 0.0f, 10.0f, "Load Snare", "", "Load Snare Sub-Preset"},  // 109
+    {2389, kLayoutNotifyLink, 71, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 110
+    {2390 | kLayoutGlobal, 27, -1, 68, 169, "switch_save.png", 0.0f, 10.0f, 0.0f, 10.0f, "Save Snare", "", "Save Snare Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 111
+    {2390, kLayoutNotifyLink, 81, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 112
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 113
+    {1829, 0, -1, 17, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Snare LoFi", "", "Snare LoFi Mix"},  // 114
+    {1844, 0, -1, 497, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Snare Rvb-Noise", "", "Snare Air Reverb-Noise Mix"},  // 115
+    {2118, 26, -1, 554, 8, "AirBut.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare AirDirect", "", "Snare Air Direct Routing"},  // 116
+    {2119, 26, -1, 606, 46, "AirGate.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Hard Gate", "", "Snare Hard Gate Mode"},  // 117
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 118
+    {1830 | kLayoutCentreDetent, 0, -1, 156, 42, "knob_sm.png", -3.0f, 3.0f, -0.25f, 0.25f, "Snare Tune", "", "Snare LoFi Tune"},  // 119
+    {1831, 0, -1, 18, 96, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Snare Pitch", "", "Snare Main Pitch"},  // 120
+    {1832, 3, -1, 156, 96, "knob_sm.png", 10.0f, 2000.0f, 10.0f, 2000.0f, "Snare Decay", "", "Snare Main Decay"},  // 121
+    {1833 | kLayoutCentreDetent, 0, -1, 216, 42, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Snare Hit Tune", "", "Snare Hit Tune"},  // 122
+    {1834, 2, -1, 272, 42, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Snare Hit Cut", "", "Snare Hit Cut"},  // 123
+    {1836, 0, -1, 326, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.0f, "Snare Hit Res", "", "Snare Hit Resonance"},  // 124
+    {1837, 0, -1, 216, 96, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Hit Attack", "", "Snare Hit Attack"},  // 125
+    {1838, 0, -1, 272, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Snare Hit Decay", "", "Snare Hit Decay"},  // 126
+    {1839, 0, -1, 326, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Hit Level", "", "Snare Hit Level"},  // 127
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 128
+    {1835, 41, -1, 261, 75, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Snare Hit Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Snare Hit Filter"},  // 129
+    {1840, 0, -1, 387, 42, "knob_sm.png", -12.0f, 0.0f, -1.0f, 0.0f, "Snare Body Tune", "", "Snare Body Tune"},  // 130
+    {1841, 0, -1, 441, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 3.6f, "Snare Body Bend", "", "Snare Body Bend"},  // 131
+    {1842, 0, -1, 387, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Snare Body Decay", "", "Snare Body Decay"},  // 132
+    {1843, 0, -1, 441, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Body Level", "", "Snare Body Level"},  // 133
+    {1845, 2, -1, 502, 91, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Snare Air Cut", "", "Snare Air Cut"},  // 134
+    {1847, 0, -1, 561, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Snare Air Res", "", "Snare Air Resonance"},  // 135
+    {1848, 0, -1, 502, 144, "knob_sm.png", 0.0f, 700.0f, 0.0f, 700.0f, "Snare Air Attack", "", "Snare Air Attack"},  // 136
+    {1849, 3, -1, 561, 144, "knob_sm.png", 250.0f, 3000.0f, 250.0f, 3000.0f, "Snare Air Decay", "", "Snare Air Decay"},  // 137
+    {1850, 3, -1, 621, 144, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 1.0f, "Snare Air Level", "", "Snare Air Level"},  // 138
+    {1851, 0, -1, 621, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Gate", "", "Snare Gate %"},  // 139
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 140
+    {1846, 41, -1, 492, 124, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Snare Air Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Snare Air Filter"},  // 141
+    {1854, 0, -1, 680, 42, "knob_sm.png", -40.0f, 0.0f, -40.0f, 0.0f, "Snare Comp Thresh (dB)", "", "Snare Compressor Threshold (dB)"},  // 142
+    {1853, 3, -1, 736, 42, "knob_sm.png", 1.5f, 20.0f, 1.5f, 20.0f, "Snare Comp Ratio", "", "Snare Compressor Ratio"},  // 143
+    {1852, 0, -1, 792, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 50.0f, "Snare Comp Knee", "", "Snare Compressor Knee"},  // 144
+    {1855, 3, -1, 848, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 100.0f, "Snare Comp Atk", "", "Snare Compressor Attack (ms)"},  // 145
+    {1856, 3, -1, 904, 42, "knob_sm.png", 0.0f, 1000.0f, 0.0f, 1000.0f, "Snare Comp Rel", "", "Snare Compressor Release (ms)"},  // 146
+    {1857, 0, -1, 960, 42, "knob_sm.png", 0.0f, 12.0f, 0.0f, 12.0f, "Snare Comp Gain", "", "Snare Compressor Gain (dB)"},  // 147
+    {1858, 0, -1, 1016, 42, "knob_sm.png", -100.0f, 100.0f, -5.0f, 5.0f, "Snare Comp Mix", "", "Snare Compressor Dry/Wet Mix %"},  // 148
+    {1859, 26, -1, 746, 111, "lfohfo_opt.png", 0.0f, 1.0f, 10.0f, 10000.0f, "Snare Bend", "LFO,HFO,", "Snare Bend Mode"},  // 149
+    {1860, 0, -1, 680, 144, "knob_sm.png", 0.75f, 3.0f, 0.75f, 3.0f, "Snare Bend Rate", "", "Snare Bend Rate"},  // 150
+    {1861, 0, -1, 729, 144, "knob_sm.png", 25.0f, 75.0f, 2.5f, 7.5f, "Snare Bend Phase", "", "Snare Bend Phase"},  // 151
+    {1862, 0, -1, 778, 144, "knob_sm.png", 0.0f, 100.0f, 0.0f, 20.0f, "Snare AM", "", "Snare Amplitude Modulation"},  // 152
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 153
+    {1863, 41, -1, 910, 112, "filt_types2.png", 0.0f, 8.0f, 0.0f, 8.0f, "Snare Filter", "OFF,LPF,HPF,BPF,Notch,Peak,LPF2,HPF2,BPF2,", "Snare Filter"},  // 154
+    {1864, 2, -1, 833, 143, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Snare Filter Cut", "", "Snare Filter Cutoff"},  // 155
+    {1865, 0, -1, 876, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Snare Filter Res", "", "Snare Filter Resonance"},  // 156
+    {1866, 0, -1, 919, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Filter Bend", "", "Snare Filter Bend"},  // 157
+    {1867, 0, -1, 969, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Sat", "", "Snare Saturation"},  // 158
+    {1868, 0, -1, 1014, 143, "knob_sm.png", 0.0f, 100.0f, 10.0f, 80.0f, "Snare Drv", "", "Snare Drive"},  // 159
+    {41, kLayoutPanel, -1, 487, 88, "hard_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 160
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 161
+    {2345, 31, -1, -3000, -4000, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Hard Panel"},  // 162
+    {2345, kLayoutExclusivePanels, 41, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 163
+    {2119, kLayoutNotifyLink, 0, 2345, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 164
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 165
+    {2, kLayoutPanel, -1, 20, 49, "drum_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 166
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 167
+    {0, kLayoutTextStyle, 3, 153, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 168
+    {2, 68, 145, 45, 8, "", 0.0f, 1.0f, 0.0f, 1.0f, "ClapFile", "---", "Clap Element File\nLeft Click to Choose File\nRight Click to Clear File"},  // 169
+    {2333 | kLayoutGlobal, 27, -1, 12, 13, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Next Element", "", "Next Element"},  // 170
+    {2332 | kLayoutGlobal, 27, -1, 31, 13, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Prev  Element", "", "Previous Element"},  // 171
+    {2333, kLayoutNotifyLink, 150, 2, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 172
+    {2332, kLayoutNotifyLink, 151, 2, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 173
+    {2395 | kLayoutGlobal, 27, -1, 140, 169, "switch_copy.png", 0.0f, 10.0f, 0.0f, 10.0f, "Copy Clap", "", "Copy Clap Settings"},  // 174
+    {2396 | kLayoutGlobal, 27, -1, 199, 169, "switch_paste.png", 0.0f, 10.0f, 0.0f, 10.0f, "Paste to Clap", "", "Paste to Clap"},  // 175
+    {2395, kLayoutNotifyLink, 222, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 176
+    {2396, kLayoutNotifyLink, 322, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 177
+    {2395, kLayoutNotifyLink, 242, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 178
+    {2396, kLayoutNotifyLink, 342, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 179
+    {2393 | kLayoutGlobal, 27, -1, 9, 169, "switch_load.png", 0.0f, 10.0f, 0.0f, 10.0f, "Load Clap", "", "Load Clap Sub-Preset"},  // 180
+    {2393, kLayoutNotifyLink, 72, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 181
+    {2394 | kLayoutGlobal, 27, -1, 68, 169, "switch_save.png", 0.0f, 10.0f, 0.0f, 10.0f, "Save Clap", "", "Save Clap Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 182
+    {2394, kLayoutNotifyLink, 82, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 183
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 184
+    {1869, 0, -1, 17, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Clap LoFi", "", "Clap LoFi Mix"},  // 185
+    {1884, 0, -1, 497, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Clap Rvb-Noise", "", "Clap Air Reverb-Noise Mix"},  // 186
+    {2120, 26, -1, 554, 8, "AirBut.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap AirDirect", "", "Clap Air Direct Routing"},  // 187
+    {2121, 26, -1, 606, 46, "AirGate.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Hard Gate", "", "Clap Hard Gate Mode"},  // 188
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 189
+    {1870 | kLayoutCentreDetent, 0, -1, 156, 42, "knob_sm.png", -3.0f, 3.0f, -0.25f, 0.25f, "Clap Tune", "", "Clap LoFi Tune"},  // 190
+    {1871, 0, -1, 18, 96, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Clap Pitch", "", "Clap Main Pitch"},  // 191
+    {1872, 3, -1, 156, 96, "knob_sm.png", 10.0f, 2000.0f, 10.0f, 2000.0f, "Clap Decay", "", "Clap Main Decay"},  // 192
+    {1873 | kLayoutCentreDetent, 0, -1, 216, 42, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Clap Hit Tune", "", "Clap Hit Tune"},  // 193
+    {1874, 2, -1, 272, 42, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Clap Hit Cut", "", "Clap Hit Cut"},  // 194
+    {1876, 0, -1, 326, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.0f, "Clap Hit Res", "", "Clap Hit Resonance"},  // 195
+    {1877, 0, -1, 216, 96, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Hit Attack", "", "Clap Hit Attack"},  // 196
+    {1878, 0, -1, 272, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Clap Hit Decay", "", "Clap Hit Decay"},  // 197
+    {1879, 0, -1, 326, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Hit Level", "", "Clap Hit Level"},  // 198
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 199
+    {1875, 41, -1, 261, 75, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Clap Hit Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Clap Hit Filter"},  // 200
+    {1880, 0, -1, 387, 42, "knob_sm.png", -12.0f, 0.0f, -1.0f, 0.0f, "Clap Body Tune", "", "Clap Body Tune"},  // 201
+    {1881, 0, -1, 441, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 3.6f, "Clap Body Bend", "", "Clap Body Bend"},  // 202
+    {1882, 0, -1, 387, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Clap Body Decay", "", "Clap Body Decay"},  // 203
+    {1883, 0, -1, 441, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Body Level", "", "Clap Body Level"},  // 204
+    {1885, 2, -1, 502, 91, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Clap Air Cut", "", "Clap Air Cut"},  // 205
+    {1887, 0, -1, 561, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Clap Air Res", "", "Clap Air Resonance"},  // 206
+    {1888, 0, -1, 502, 144, "knob_sm.png", 0.0f, 700.0f, 0.0f, 700.0f, "Clap Air Attack", "", "Clap Air Attack"},  // 207
+    {1889, 3, -1, 561, 144, "knob_sm.png", 250.0f, 3000.0f, 250.0f, 3000.0f, "Clap Air Decay", "", "Clap Air Decay"},  // 208
+    {1890, 3, -1, 621, 144, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 1.0f, "Clap Air Level", "", "Clap Air Level"},  // 209
+    {1891, 0, -1, 621, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Gate", "", "Clap Gate %"},  // 210
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 211
+    {1886, 41, -1, 492, 124, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Clap Air Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Clap Air Filter"},  // 212
+    {1894, 0, -1, 680, 42, "knob_sm.png", -40.0f, 0.0f, -40.0f, 0.0f, "Clap Comp Thresh (dB)", "", "Clap Compressor Threshold (dB)"},  // 213
+    {1893, 3, -1, 736, 42, "knob_sm.png", 1.5f, 20.0f, 1.5f, 20.0f, "Clap Comp Ratio", "", "Clap Compressor Ratio"},  // 214
+    {1892, 0, -1, 792, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 50.0f, "Clap Comp Knee", "", "Clap Compressor Knee"},  // 215
+    {1895, 3, -1, 848, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 100.0f, "Clap Comp Atk", "", "Clap Compressor Attack (ms)"},  // 216
+    {1896, 3, -1, 904, 42, "knob_sm.png", 0.0f, 1000.0f, 0.0f, 1000.0f, "Clap Comp Rel", "", "Clap Compressor Release (ms)"},  // 217
+    {1897, 0, -1, 960, 42, "knob_sm.png", 0.0f, 12.0f, 0.0f, 12.0f, "Clap Comp Gain", "", "Clap Compressor Gain (dB)"},  // 218
+    {1898, 0, -1, 1016, 42, "knob_sm.png", -100.0f, 100.0f, -5.0f, 5.0f, "Clap Comp Mix", "", "Clap Compressor Dry/Wet Mix &"},  // 219
+    {1899, 26, -1, 746, 111, "lfohfo_opt.png", 0.0f, 1.0f, 10.0f, 10000.0f, "Clap Bend", "LFO,HFO,", "Clap Bend Mode"},  // 220
+    {1900, 0, -1, 680, 144, "knob_sm.png", 0.75f, 3.0f, 0.75f, 3.0f, "Clap Bend Rate", "", "Clap Bend Rate"},  // 221
+    {1901, 0, -1, 729, 144, "knob_sm.png", 25.0f, 75.0f, 2.5f, 7.5f, "Clap Bend Phase", "", "Clap Bend Phase"},  // 222
+    {1902, 0, -1, 778, 144, "knob_sm.png", 0.0f, 100.0f, 0.0f, 20.0f, "Clap AM", "", "Clap Amplitude Modulation"},  // 223
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 224
+    {1903, 41, -1, 910, 112, "filt_types2.png", 0.0f, 8.0f, 0.0f, 8.0f, "Clap Filter", "OFF,LPF,HPF,BPF,Notch,Peak,LPF2,HPF2,BPF2,", "Clap Filter"},  // 225
+    {1904, 2, -1, 833, 143, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Clap Filter Cut", "", "Clap Filter Cutoff"},  // 226
+    {1905, 0, -1, 876, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Clap Filter Res", "", "Clap Filter Resonance"},  // 227
+    {1906, 0, -1, 919, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Filter Bend", "", "Clap Filter Bend"},  // 228
+    {1907, 0, -1, 969, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Sat", "", "Clap Saturation"},  // 229
+    {1908, 0, -1, 1014, 143, "knob_sm.png", 0.0f, 100.0f, 10.0f, 80.0f, "Clap Drv", "", "Clap Drive"},  // 230
+    {42, kLayoutPanel, -1, 487, 88, "hard_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 231
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 232
+    {2346, 31, -1, -3000, -4000, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Hard Panel"},  // 233
+    {2346, kLayoutExclusivePanels, 42, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 234
+    {2121, kLayoutNotifyLink, 0, 2346, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 235
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 236
+    {3, kLayoutPanel, -1, 20, 49, "drum_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 237
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 238
+    {0, kLayoutTextStyle, 3, 153, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 239
+    {3, 69, 145, 45, 8, "", 0.0f, 1.0f, 0.0f, 1.0f, "TomFile", "---", "Tom Element File\nLeft Click to Choose File\nRight Click to Clear File"},  // 240
+    {2335 | kLayoutGlobal, 27, -1, 12, 13, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Next Element", "", "Next Element"},  // 241
+    {2334 | kLayoutGlobal, 27, -1, 31, 13, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Prev  Element", "", "Previous Element"},  // 242
+    {2335, kLayoutNotifyLink, 150, 3, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 243
+    {2334, kLayoutNotifyLink, 151, 3, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 244
+    {2399 | kLayoutGlobal, 27, -1, 140, 169, "switch_copy.png", 0.0f, 10.0f, 0.0f, 10.0f, "Copy Tom", "", "Copy Tom Settings"},  // 245
+    {2400 | kLayoutGlobal, 27, -1, 199, 169, "switch_paste.png", 0.0f, 10.0f, 0.0f, 10.0f, "Paste to Tom", "", "Paste to Tom"},  // 246
+    {2399, kLayoutNotifyLink, 223, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 247
+    {2400, kLayoutNotifyLink, 323, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 248
+    {2399, kLayoutNotifyLink, 243, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 249
+    {2400, kLayoutNotifyLink, 343, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 250
+    {2397 | kLayoutGlobal, 27, -1, 9, 169, "switch_load.png", 0.0f, 10.0f, 0.0f, 10.0f, "Load Tom", "", "Load Tom Sub-Preset"},  // 251
+    {2397, kLayoutNotifyLink, 73, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 252
+    {2398 | kLayoutGlobal, 27, -1, 68, 169, "switch_save.png", 0.0f, 10.0f, 0.0f, 10.0f, "Save Tom", "", "Save Tom Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 253
+    {2398, kLayoutNotifyLink, 83, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 254
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 255
+    {1909, 0, -1, 17, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Tom LoFi", "", "Tom LoFi Mix"},  // 256
+    {1924, 0, -1, 497, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Tom Rvb-Noise", "", "Tom Air Reverb-Noise Mix"},  // 257
+    {2122, 26, -1, 554, 8, "AirBut.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom AirDirect", "", "Tom Air Direct Routing"},  // 258
+    {2123, 26, -1, 606, 46, "AirGate.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Hard Gate", "", "Tom Hard Gate Mode"},  // 259
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 260
+    {1910 | kLayoutCentreDetent, 0, -1, 156, 42, "knob_sm.png", -3.0f, 3.0f, -0.25f, 0.25f, "Tom Tune", "", "Tom LoFi Tune"},  // 261
+    {1911, 0, -1, 18, 96, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Tom Pitch", "", "Tom Main Pitch"},  // 262
+    {1912, 3, -1, 156, 96, "knob_sm.png", 10.0f, 2000.0f, 10.0f, 2000.0f, "Tom Decay", "", "Tom Main Decay"},  // 263
+    {1913 | kLayoutCentreDetent, 0, -1, 216, 42, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Tom Hit Tune", "", "Tom Hit Tune"},  // 264
+    {1914, 2, -1, 272, 42, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Tom Hit Cut", "", "Tom Hit Cut"},  // 265
+    {1916, 0, -1, 326, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.0f, "Tom Hit Res", "", "Tom Hit Resonance"},  // 266
+    {1917, 0, -1, 216, 96, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Hit Attack", "", "Tom Hit Attack"},  // 267
+    {1918, 0, -1, 272, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Tom Hit Decay", "", "Tom Hit Decay"},  // 268
+    {1919, 0, -1, 326, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Hit Level", "", "Tom Hit Level"},  // 269
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 270
+    {1915, 41, -1, 261, 75, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Tom Hit Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Tom Hit Filter"},  // 271
+    {1920, 0, -1, 387, 42, "knob_sm.png", -12.0f, 0.0f, -1.0f, 0.0f, "Tom Body Tune", "", "Tom Body Tune"},  // 272
+    {1921, 0, -1, 441, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 3.6f, "Tom Body Bend", "", "Tom Body Bend"},  // 273
+    {1922, 0, -1, 387, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Tom Body Decay", "", "Tom Body Decay"},  // 274
+    {1923, 0, -1, 441, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Body Level", "", "Tom Body Level"},  // 275
+    {1925, 2, -1, 502, 91, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Tom Air Cut", "", "Tom Air Cut"},  // 276
+    {1927, 0, -1, 561, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Tom Air Res", "", "Tom Air Resonance"},  // 277
+    {1928, 0, -1, 502, 144, "knob_sm.png", 0.0f, 700.0f, 0.0f, 700.0f, "Tom Air Attack", "", "Tom Air Attack"},  // 278
+    {1929, 3, -1, 561, 144, "knob_sm.png", 250.0f, 3000.0f, 250.0f, 3000.0f, "Tom Air Decay", "", "Tom Air Decay"},  // 279
+    {1930, 3, -1, 621, 144, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 1.0f, "Tom Air Level", "", "Tom Air Level"},  // 280
+    {1931, 0, -1, 621, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Gate", "", "Tom Gate %"},  // 281
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 282
+    {1926, 41, -1, 492, 124, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Tom Air Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Tom Air Filter"},  // 283
+    {1934, 0, -1, 680, 42, "knob_sm.png", -40.0f, 0.0f, -40.0f, 0.0f, "Tom Comp Thresh (dB)", "", "Tom Compressor Threshold (dB)"},  // 284
+    {1933, 3, -1, 736, 42, "knob_sm.png", 1.5f, 20.0f, 1.5f, 20.0f, "Tom Comp Ratio", "", "Tom Compressor Ratio"},  // 285
+    {1932, 0, -1, 792, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 50.0f, "Tom Comp Knee", "", "Tom Compressor Knee"},  // 286
+    {1935, 3, -1, 848, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 100.0f, "Tom Comp Atk", "", "Tom Compressor Attack (ms)"},  // 287
+    {1936, 3, -1, 904, 42, "knob_sm.png", 0.0f, 1000.0f, 0.0f, 1000.0f, "Tom Comp Rel", "", "Tom Compressor Release (ms)"},  // 288
+    {1937, 0, -1, 960, 42, "knob_sm.png", 0.0f, 12.0f, 0.0f, 12.0f, "Tom Comp Gain", "", "Tom Compressor Gain (dB)"},  // 289
+    {1938, 0, -1, 1016, 42, "knob_sm.png", -100.0f, 100.0f, -5.0f, 5.0f, "Tom Comp Mix", "", "Tom Compressor Dry/Wet Mix &"},  // 290
+    {1939, 26, -1, 746, 111, "lfohfo_opt.png", 0.0f, 1.0f, 10.0f, 10000.0f, "Tom Bend", "LFO,HFO,", "Tom Bend Mode"},  // 291
+    {1940, 0, -1, 680, 144, "knob_sm.png", 0.75f, 3.0f, 0.75f, 3.0f, "Tom Bend Rate", "", "Tom Bend Rate"},  // 292
+    {1941, 0, -1, 729, 144, "knob_sm.png", 25.0f, 75.0f, 2.5f, 7.5f, "Tom Bend Phase", "", "Tom Bend Phase"},  // 293
+    {1942, 0, -1, 778, 144, "knob_sm.png", 0.0f, 100.0f, 0.0f, 20.0f, "Tom AM", "", "Tom Amplitude Modulation"},  // 294
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 295
+    {1943, 41, -1, 910, 112, "filt_types2.png", 0.0f, 8.0f, 0.0f, 8.0f, "Tom Filter", "OFF,LPF,HPF,BPF,Notch,Peak,LPF2,HPF2,BPF2,", "Tom Filter"},  // 296
+    {1944, 2, -1, 833, 143, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Tom Filter Cut", "", "Tom Filter Cutoff"},  // 297
+    {1945, 0, -1, 876, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Tom Filter Res", "", "Tom Filter Resonance"},  // 298
+    {1946, 0, -1, 919, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Filter Bend", "", "Tom Filter Bend"},  // 299
+    {1947, 0, -1, 969, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Sat", "", "Tom Saturation"},  // 300
+    {1948, 0, -1, 1014, 143, "knob_sm.png", 0.0f, 100.0f, 10.0f, 80.0f, "Tom Drv", "", "Tom Drive"},  // 301
+    {43, kLayoutPanel, -1, 487, 88, "hard_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 302
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 303
+    {2347, 31, -1, -3000, -4000, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Hard Panel"},  // 304
+    {2347, kLayoutExclusivePanels, 43, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 305
+    {2123, kLayoutNotifyLink, 0, 2347, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 306
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 307
+    {4, kLayoutPanel, -1, 20, 49, "drum_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 308
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 309
+    {0, kLayoutTextStyle, 3, 153, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 310
+    {4, 70, 145, 45, 8, "", 0.0f, 1.0f, 0.0f, 1.0f, "Perc1File", "---", "Perc1 Element File\nLeft Click to Choose File\nRight Click to Clear File"},  // 311
+    {2337 | kLayoutGlobal, 27, -1, 12, 13, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Next Element", "", "Next Element"},  // 312
+    {2336 | kLayoutGlobal, 27, -1, 31, 13, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Prev  Element", "", "Previous Element"},  // 313
+    {2337, kLayoutNotifyLink, 150, 4, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 314
+    {2336, kLayoutNotifyLink, 151, 4, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 315
+    {2403 | kLayoutGlobal, 27, -1, 140, 169, "switch_copy.png", 0.0f, 10.0f, 0.0f, 10.0f, "Copy Perc1", "", "Copy Perc1 Settings"},  // 316
+    {2404 | kLayoutGlobal, 27, -1, 199, 169, "switch_paste.png", 0.0f, 10.0f, 0.0f, 10.0f, "Paste to Perc1", "", "Paste to Perc1"},  // 317
+    {2403, kLayoutNotifyLink, 224, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 318
+    {2404, kLayoutNotifyLink, 324, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 319
+    {2403, kLayoutNotifyLink, 244, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 320
+    {2404, kLayoutNotifyLink, 344, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 321
+    {2401 | kLayoutGlobal, 27, -1, 9, 169, "switch_load.png", 0.0f, 10.0f, 0.0f, 10.0f, "Load Perc1", "", "Load Perc1 Sub-Preset"},  // 322
+    {2401, kLayoutNotifyLink, 74, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 323
+    {2402 | kLayoutGlobal, 27, -1, 68, 169, "switch_save.png", 0.0f, 10.0f, 0.0f, 10.0f, "Save Perc1", "", "Save Perc1 Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 324
+    {2402, kLayoutNotifyLink, 84, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 325
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 326
+    {1949, 0, -1, 17, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc1 LoFi", "", "Perc1 LoFi Mix"},  // 327
+    {1964, 0, -1, 497, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc1 Rvb-Noise", "", "Perc1 Air Reverb-Noise Mix"},  // 328
+    {2124, 26, -1, 554, 8, "AirBut.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 AirDirect", "", "Perc1 Air Direct Routing"},  // 329
+    {2125, 26, -1, 606, 46, "AirGate.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Hard Gate", "", "Perc1 Hard Gate Mode"},  // 330
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 331
+    {1950 | kLayoutCentreDetent, 0, -1, 156, 42, "knob_sm.png", -3.0f, 3.0f, -0.25f, 0.25f, "Perc1 Tune", "", "Perc1 LoFi Tune"},  // 332
+    {1951, 0, -1, 18, 96, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Perc1 Pitch", "", "Perc1 Main Pitch"},  // 333
+    {1952, 3, -1, 156, 96, "knob_sm.png", 10.0f, 2000.0f, 10.0f, 2000.0f, "Perc1 Decay", "", "Perc1 Main Decay"},  // 334
+    {1953 | kLayoutCentreDetent, 0, -1, 216, 42, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Perc1 Hit Tune", "", "Perc1 Hit Tune"},  // 335
+    {1954, 2, -1, 272, 42, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Perc1 Hit Cut", "", "Perc1 Hit Cut"},  // 336
+    {1956, 0, -1, 326, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.0f, "Perc1 Hit Res", "", "Perc1 Hit Resonance"},  // 337
+    {1957, 0, -1, 216, 96, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Hit Attack", "", "Perc1 Hit Attack"},  // 338
+    {1958, 0, -1, 272, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Perc1 Hit Decay", "", "Perc1 Hit Decay"},  // 339
+    {1959, 0, -1, 326, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Hit Level", "", "Perc1 Hit Level"},  // 340
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 341
+    {1955, 41, -1, 261, 75, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Perc1 Hit Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Perc1 Hit Filter"},  // 342
+    {1960, 0, -1, 387, 42, "knob_sm.png", -12.0f, 0.0f, -1.0f, 0.0f, "Perc1 Body Tune", "", "Perc1 Body Tune"},  // 343
+    {1961, 0, -1, 441, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 3.6f, "Perc1 Body Bend", "", "Perc1 Body Bend"},  // 344
+    {1962, 0, -1, 387, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Perc1 Body Decay", "", "Perc1 Body Decay"},  // 345
+    {1963, 0, -1, 441, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Body Level", "", "Perc1 Body Level"},  // 346
+    {1965, 2, -1, 502, 91, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Perc1 Air Cut", "", "Perc1 Air Cut"},  // 347
+    {1967, 0, -1, 561, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Perc1 Air Res", "", "Perc1 Air Resonance"},  // 348
+    {1968, 0, -1, 502, 144, "knob_sm.png", 0.0f, 700.0f, 0.0f, 700.0f, "Perc1 Air Attack", "", "Perc1 Air Attack"},  // 349
+    {1969, 3, -1, 561, 144, "knob_sm.png", 250.0f, 3000.0f, 250.0f, 3000.0f, "Perc1 Air Decay", "", "Perc1 Air Decay"},  // 350
+    {1970, 3, -1, 621, 144, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 1.0f, "Perc1 Air Level", "", "Perc1 Air Level"},  // 351
+    {1971, 0, -1, 621, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Gate", "", "Perc1 Gate %"},  // 352
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 353
+    {1966, 41, -1, 492, 124, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Perc1 Air Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Perc1 Air Filter"},  // 354
+    {1974, 0, -1, 680, 42, "knob_sm.png", -40.0f, 0.0f, -40.0f, 0.0f, "Perc1 Comp Thresh (dB)", "", "Perc1 Compressor Threshold (dB)"},  // 355
+    {1973, 3, -1, 736, 42, "knob_sm.png", 1.5f, 20.0f, 1.5f, 20.0f, "Perc1 Comp Ratio", "", "Perc1 Compressor Ratio"},  // 356
+    {1972, 0, -1, 792, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 50.0f, "Perc1 Comp Knee", "", "Perc1 Compressor Knee"},  // 357
+    {1975, 3, -1, 848, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 100.0f, "Perc1 Comp Atk", "", "Perc1 Compressor Attack (ms)"},  // 358
+    {1976, 3, -1, 904, 42, "knob_sm.png", 0.0f, 1000.0f, 0.0f, 1000.0f, "Perc1 Comp Rel", "", "Perc1 Compressor Release (ms)"},  // 359
+    {1977, 0, -1, 960, 42, "knob_sm.png", 0.0f, 12.0f, 0.0f, 12.0f, "Perc1 Comp Gain", "", "Perc1 Compressor Gain (dB)"},  // 360
+    {1978, 0, -1, 1016, 42, "knob_sm.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc1 Comp Mix", "", "Perc1 Compressor Dry/Wet Mix %"},  // 361
+    {1979, 26, -1, 746, 111, "lfohfo_opt.png", 0.0f, 1.0f, 10.0f, 10000.0f, "Perc1 Bend", "LFO,HFO,", "Perc1 Bend Mode"},  // 362
+    {1980, 0, -1, 680, 144, "knob_sm.png", 0.75f, 3.0f, 0.75f, 3.0f, "Perc1 Bend Rate", "", "Perc1 Bend Rate"},  // 363
+    {1981, 0, -1, 729, 144, "knob_sm.png", 25.0f, 75.0f, 2.5f, 7.5f, "Perc1 Bend Phase", "", "Perc1 Bend Phase"},  // 364
+    {1982, 0, -1, 778, 144, "knob_sm.png", 0.0f, 100.0f, 0.0f, 20.0f, "Perc1 AM", "", "Perc1 Amplitude Modulation"},  // 365
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 366
+    {1983, 41, -1, 910, 112, "filt_types2.png", 0.0f, 8.0f, 0.0f, 8.0f, "Perc1 Filter", "OFF,LPF,HPF,BPF,Notch,Peak,LPF2,HPF2,BPF2,", "Perc1 Filter"},  // 367
+    {1984, 2, -1, 833, 143, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Perc1 Filter Cut", "", "Perc1 Filter Cutoff"},  // 368
+    {1985, 0, -1, 876, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Perc1 Filter Res", "", "Perc1 Filter Resonance"},  // 369
+    {1986, 0, -1, 919, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Filter Bend", "", "Perc1 Filter Bend"},  // 370
+    {1987, 0, -1, 969, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Sat", "", "Perc1 Saturation"},  // 371
+    {1988, 0, -1, 1014, 143, "knob_sm.png", 0.0f, 100.0f, 10.0f, 80.0f, "Perc1 Drv", "", "Perc1 Drive"},  // 372
+    {44, kLayoutPanel, -1, 487, 88, "hard_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 373
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 374
+    {2348, 31, -1, -3000, -4000, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Hard Panel"},  // 375
+    {2348, kLayoutExclusivePanels, 44, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 376
+    {2125, kLayoutNotifyLink, 0, 2348, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 377
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 378
+    {5, kLayoutPanel, -1, 20, 49, "drum_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 379
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 380
+    {0, kLayoutTextStyle, 3, 153, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 381
+    {5, 71, 145, 45, 8, "", 0.0f, 1.0f, 0.0f, 1.0f, "Perc2File", "---", "Perc2 Element File\nLeft Click to Choose File\nRight Click to Clear File"},  // 382
+    {2339 | kLayoutGlobal, 27, -1, 12, 13, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Next Element", "", "Next Element"},  // 383
+    {2338 | kLayoutGlobal, 27, -1, 31, 13, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Prev  Element", "", "Previous Element"},  // 384
+    {2339, kLayoutNotifyLink, 150, 5, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 385
+    {2338, kLayoutNotifyLink, 151, 5, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 386
+    {2407 | kLayoutGlobal, 27, -1, 140, 169, "switch_copy.png", 0.0f, 10.0f, 0.0f, 10.0f, "Copy Perc2", "", "Copy Perc2 Settings"},  // 387
+    {2408 | kLayoutGlobal, 27, -1, 199, 169, "switch_paste.png", 0.0f, 10.0f, 0.0f, 10.0f, "Paste to Perc2", "", "Paste to Perc2"},  // 388
+    {2407, kLayoutNotifyLink, 225, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 389
+    {2408, kLayoutNotifyLink, 325, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 390
+    {2407, kLayoutNotifyLink, 245, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 391
+    {2408, kLayoutNotifyLink, 345, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 392
+    {2405 | kLayoutGlobal, 27, -1, 9, 169, "switch_load.png", 0.0f, 10.0f, 0.0f, 10.0f, "Load Perc2", "", "Load Perc2 Sub-Preset"},  // 393
+    {2405, kLayoutNotifyLink, 75, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 394
+    {2406 | kLayoutGlobal, 27, -1, 68, 169, "switch_save.png", 0.0f, 10.0f, 0.0f, 10.0f, "Save Perc2", "", "Save Perc2 Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 395
+    {2406, kLayoutNotifyLink, 85, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 396
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 397
+    {1989, 0, -1, 17, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc2 LoFi", "", "Perc2 LoFi Mix"},  // 398
+    {2004, 0, -1, 497, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc2 Rvb-Noise", "", "Perc2 Air Reverb-Noise Mix"},  // 399
+    {2126, 26, -1, 554, 8, "AirBut.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 AirDirect", "", "Perc2 Air Direct Routing"},  // 400
+    {2127, 26, -1, 606, 46, "AirGate.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Hard Gate", "", "Perc2 Hard Gate Mode"},  // 401
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 402
+    {1990 | kLayoutCentreDetent, 0, -1, 156, 42, "knob_sm.png", -3.0f, 3.0f, -0.25f, 0.25f, "Perc2 Tune", "", "Perc2 LoFi Tune"},  // 403
+    {1991, 0, -1, 18, 96, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Perc2 Pitch", "", "Perc2 Main Pitch"},  // 404
+    {1992, 3, -1, 156, 96, "knob_sm.png", 10.0f, 2000.0f, 10.0f, 2000.0f, "Perc2 Decay", "", "Perc2 Main Decay"},  // 405
+    {1993 | kLayoutCentreDetent, 0, -1, 216, 42, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Perc2 Hit Tune", "", "Perc2 Hit Tune"},  // 406
+    {1994, 2, -1, 272, 42, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Perc2 Hit Cut", "", "Perc2 Hit Cut"},  // 407
+    {1996, 0, -1, 326, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.0f, "Perc2 Hit Res", "", "Perc2 Hit Resonance"},  // 408
+    {1997, 0, -1, 216, 96, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Hit Attack", "", "Perc2 Hit Attack"},  // 409
+    {1998, 0, -1, 272, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Perc2 Hit Decay", "", "Perc2 Hit Decay"},  // 410
+    {1999, 0, -1, 326, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Hit Level", "", "Perc2 Hit Level"},  // 411
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 412
+    {1995, 41, -1, 261, 75, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Perc2 Hit Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Perc2 Hit Filter"},  // 413
+    {2000, 0, -1, 387, 42, "knob_sm.png", -12.0f, 0.0f, -1.0f, 0.0f, "Perc2 Body Tune", "", "Perc2 Body Tune"},  // 414
+    {2001, 0, -1, 441, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 3.6f, "Perc2 Body Bend", "", "Perc2 Body Bend"},  // 415
+    {2002, 0, -1, 387, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Perc2 Body Decay", "", "Perc2 Body Decay"},  // 416
+    {2003, 0, -1, 441, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Body Level", "", "Perc2 Body Level"},  // 417
+    {2005, 2, -1, 502, 91, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Perc2 Air Cut", "", "Perc2 Air Cut"},  // 418
+    {2007, 0, -1, 561, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Perc2 Air Res", "", "Perc2 Air Resonance"},  // 419
+    {2008, 0, -1, 502, 144, "knob_sm.png", 0.0f, 700.0f, 0.0f, 700.0f, "Perc2 Air Attack", "", "Perc2 Air Attack"},  // 420
+    {2009, 3, -1, 561, 144, "knob_sm.png", 250.0f, 3000.0f, 250.0f, 3000.0f, "Perc2 Air Decay", "", "Perc2 Air Decay"},  // 421
+    {2010, 3, -1, 621, 144, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 1.0f, "Perc2 Air Level", "", "Perc2 Air Level"},  // 422
+    {2011, 0, -1, 621, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Gate", "", "Perc2 Gate %"},  // 423
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 424
+    {2006, 41, -1, 492, 124, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Perc2 Air Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Perc2 Air Filter"},  // 425
+    {2014, 0, -1, 680, 42, "knob_sm.png", -40.0f, 0.0f, -40.0f, 0.0f, "Perc2 Comp Thresh (dB)", "", "Perc2 Compressor Threshold (dB)"},  // 426
+    {2013, 3, -1, 736, 42, "knob_sm.png", 1.5f, 20.0f, 1.5f, 20.0f, "Perc2 Comp Ratio", "", "Perc2 Compressor Ratio"},  // 427
+    {2012, 0, -1, 792, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 50.0f, "Perc2 Comp Knee", "", "Perc2 Compressor Knee"},  // 428
+    {2015, 3, -1, 848, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 100.0f, "Perc2 Comp Atk", "", "Perc2 Compressor Attack (ms)"},  // 429
+    {2016, 3, -1, 904, 42, "knob_sm.png", 0.0f, 1000.0f, 0.0f, 1000.0f, "Perc2 Comp Rel", "", "Perc2 Compressor Release (ms)"},  // 430
+    {2017, 0, -1, 960, 42, "knob_sm.png", 0.0f, 12.0f, 0.0f, 12.0f, "Perc2 Comp Gain", "", "Perc2 Compressor Gain (dB)"},  // 431
+    {2018, 0, -1, 1016, 42, "knob_sm.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc2 Comp Mix", "", "Perc2 Compressor Dry/Wet Mix %"},  // 432
+    {2019, 26, -1, 746, 111, "lfohfo_opt.png", 0.0f, 1.0f, 10.0f, 10000.0f, "Perc2 Bend", "LFO,HFO,", "Perc2 Bend Mode"},  // 433
+    {2020, 0, -1, 680, 144, "knob_sm.png", 0.75f, 3.0f, 0.75f, 3.0f, "Perc2 Bend Rate", "", "Perc2 Bend Rate"},  // 434
+    {2021, 0, -1, 729, 144, "knob_sm.png", 25.0f, 75.0f, 2.5f, 7.5f, "Perc2 Bend Phase", "", "Perc2 Bend Phase"},  // 435
+    {2022, 0, -1, 778, 144, "knob_sm.png", 0.0f, 100.0f, 0.0f, 20.0f, "Perc2 AM", "", "Perc2 Amplitude Modulation"},  // 436
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 437
+    {2023, 41, -1, 910, 112, "filt_types2.png", 0.0f, 8.0f, 0.0f, 8.0f, "Perc2 Filter", "OFF,LPF,HPF,BPF,Notch,Peak,LPF2,HPF2,BPF2,", "Perc2 Filter"},  // 438
+    {2024, 2, -1, 833, 143, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Perc2 Filter Cut", "", "Perc2 Filter Cutoff"},  // 439
+    {2025, 0, -1, 876, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Perc2 Filter Res", "", "Perc2 Filter Resonance"},  // 440
+    {2026, 0, -1, 919, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Filter Bend", "", "Perc2 Filter Bend"},  // 441
+    {2027, 0, -1, 969, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Sat", "", "Perc2 Saturation"},  // 442
+    {2028, 0, -1, 1014, 143, "knob_sm.png", 0.0f, 100.0f, 10.0f, 80.0f, "Perc2 Drv", "", "Perc2 Drive"},  // 443
+    {45, kLayoutPanel, -1, 487, 88, "hard_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 444
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 445
+    {2349, 31, -1, -3000, -4000, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Hard Panel"},  // 446
+    {2349, kLayoutExclusivePanels, 45, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 447
+    {2127, kLayoutNotifyLink, 0, 2349, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 448
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 449
+    {6, kLayoutPanel, -1, 20, 49, "drum_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 450
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 451
+    {0, kLayoutTextStyle, 3, 153, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 452
+    {6, 72, 145, 45, 8, "", 0.0f, 1.0f, 0.0f, 1.0f, "HiHatFile", "---", "HiHat Element File\nLeft Click to Choose File\nRight Click to Clear File"},  // 453
+    {2341 | kLayoutGlobal, 27, -1, 12, 13, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Next Element", "", "Next Element"},  // 454
+    {2340 | kLayoutGlobal, 27, -1, 31, 13, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Prev  Element", "", "Previous Element"},  // 455
+    {2341, kLayoutNotifyLink, 150, 6, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 456
+    {2340, kLayoutNotifyLink, 151, 6, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 457
+    {2411 | kLayoutGlobal, 27, -1, 140, 169, "switch_copy.png", 0.0f, 10.0f, 0.0f, 10.0f, "Copy HiHat", "", "Copy HiHat Settings"},  // 458
+    {2412 | kLayoutGlobal, 27, -1, 199, 169, "switch_paste.png", 0.0f, 10.0f, 0.0f, 10.0f, "Paste to HiHat", "", "Paste to HiHat"},  // 459
+    {2411, kLayoutNotifyLink, 226, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 460
+    {2412, kLayoutNotifyLink, 326, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 461
+    {2411, kLayoutNotifyLink, 246, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 462
+    {2412, kLayoutNotifyLink, 346, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 463
+    {2409 | kLayoutGlobal, 27, -1, 9, 169, "switch_load.png", 0.0f, 10.0f, 0.0f, 10.0f, "Load HiHat", "", "Load HiHat Sub-Preset"},  // 464
+    {2409, kLayoutNotifyLink, 76, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 465
+    {2410 | kLayoutGlobal, 27, -1, 68, 169, "switch_save.png", 0.0f, 10.0f, 0.0f, 10.0f, "Save HiHat", "", "Save HiHat Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 466
+    {2410, kLayoutNotifyLink, 86, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 467
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 468
+    {2029, 0, -1, 17, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "HiHat LoFi", "", "HiHat LoFi Mix"},  // 469
+    {2044, 0, -1, 497, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "HiHat Rvb-Noise", "", "HiHat Air Reverb-Noise Mix"},  // 470
+    {2128, 26, -1, 554, 8, "AirBut.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat AirDirect", "", "HiHat Air Direct Routing"},  // 471
+    {2129, 26, -1, 606, 46, "AirGate.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Hard Gate", "", "HiHat Hard Gate Mode"},  // 472
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 473
+    {2030 | kLayoutCentreDetent, 0, -1, 156, 42, "knob_sm.png", -3.0f, 3.0f, -0.25f, 0.25f, "HiHat Tune", "", "HiHat LoFi Tune"},  // 474
+    {2031, 0, -1, 18, 96, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "HiHat Pitch", "", "HiHat Main Pitch"},  // 475
+    {2032, 3, -1, 156, 96, "knob_sm.png", 10.0f, 2000.0f, 10.0f, 2000.0f, "HiHat Decay", "", "HiHat Main Decay"},  // 476
+    {2033 | kLayoutCentreDetent, 0, -1, 216, 42, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "HiHat Hit Tune", "", "HiHat Hit Tune"},  // 477
+    {2034, 2, -1, 272, 42, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "HiHat Hit Cut", "", "HiHat Hit Cut"},  // 478
+    {2036, 0, -1, 326, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.0f, "HiHat Hit Res", "", "HiHat Hit Resonance"},  // 479
+    {2037, 0, -1, 216, 96, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Hit Attack", "", "HiHat Hit Attack"},  // 480
+    {2038, 0, -1, 272, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "HiHat Hit Decay", "", "HiHat Hit Decay"},  // 481
+    {2039, 0, -1, 326, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Hit Level", "", "HiHat Hit Level"},  // 482
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 483
+    {2035, 41, -1, 261, 75, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "HiHat Hit Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "HiHat Hit Filter"},  // 484
+    {2040, 0, -1, 387, 42, "knob_sm.png", -12.0f, 0.0f, -1.0f, 0.0f, "HiHat Body Tune", "", "HiHat Body Tune"},  // 485
+    {2041, 0, -1, 441, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 3.6f, "HiHat Body Bend", "", "HiHat Body Bend"},  // 486
+    {2042, 0, -1, 387, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "HiHat Body Decay", "", "HiHat Body Decay"},  // 487
+    {2043, 0, -1, 441, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Body Level", "", "HiHat Body Level"},  // 488
+    {2045, 2, -1, 502, 91, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "HiHat Air Cut", "", "HiHat Air Cut"},  // 489
+    {2047, 0, -1, 561, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "HiHat Air Res", "", "HiHat Air Resonance"},  // 490
+    {2048, 0, -1, 502, 144, "knob_sm.png", 0.0f, 700.0f, 0.0f, 700.0f, "HiHat Air Attack", "", "HiHat Air Attack"},  // 491
+    {2049, 3, -1, 561, 144, "knob_sm.png", 250.0f, 3000.0f, 250.0f, 3000.0f, "HiHat Air Decay", "", "HiHat Air Decay"},  // 492
+    {2050, 3, -1, 621, 144, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 1.0f, "HiHat Air Level", "", "HiHat Air Level"},  // 493
+    {2051, 0, -1, 621, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Gate", "", "HiHat Gate %"},  // 494
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 495
+    {2046, 41, -1, 492, 124, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "HiHat Air Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "HiHat Air Filter"},  // 496
+    {2054, 0, -1, 680, 42, "knob_sm.png", -40.0f, 0.0f, -40.0f, 0.0f, "HiHat Comp Thresh (dB)", "", "HiHat Compressor Threshold (dB)"},  // 497
+    {2053, 3, -1, 736, 42, "knob_sm.png", 1.5f, 20.0f, 1.5f, 20.0f, "HiHat Comp Ratio", "", "HiHat Compressor Ratio"},  // 498
+    {2052, 0, -1, 792, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 50.0f, "HiHat Comp Knee", "", "HiHat Compressor Knee"},  // 499
+    {2055, 3, -1, 848, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 100.0f, "HiHat Comp Atk", "", "HiHat Compressor Attack (ms)"},  // 500
+    {2056, 3, -1, 904, 42, "knob_sm.png", 0.0f, 1000.0f, 0.0f, 1000.0f, "HiHat Comp Rel", "", "HiHat Compressor Release (ms)"},  // 501
+    {2057, 0, -1, 960, 42, "knob_sm.png", 0.0f, 12.0f, 0.0f, 12.0f, "HiHat Comp Gain", "", "HiHat Compressor Gain (dB)"},  // 502
+    {2058, 0, -1, 1016, 42, "knob_sm.png", -100.0f, 100.0f, -5.0f, 5.0f, "HiHat Comp Mix", "", "HiHat Compressor Dry/Wet Mix %"},  // 503
+    {2059, 26, -1, 746, 111, "lfohfo_opt.png", 0.0f, 1.0f, 10.0f, 10000.0f, "HiHat Bend", "LFO,HFO,", "HiHat Bend Mode"},  // 504
+    {2060, 0, -1, 680, 144, "knob_sm.png", 0.75f, 3.0f, 0.75f, 3.0f, "HiHat Bend Rate", "", "HiHat Bend Rate"},  // 505
+    {2061, 0, -1, 729, 144, "knob_sm.png", 25.0f, 75.0f, 2.5f, 7.5f, "HiHat Bend Phase", "", "HiHat Bend Phase"},  // 506
+    {2062, 0, -1, 778, 144, "knob_sm.png", 0.0f, 100.0f, 0.0f, 20.0f, "HiHat AM", "", "HiHat Amplitude Modulation"},  // 507
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 508
+    {2063, 41, -1, 910, 112, "filt_types2.png", 0.0f, 8.0f, 0.0f, 8.0f, "HiHat Filter", "OFF,LPF,HPF,BPF,Notch,Peak,LPF2,HPF2,BPF2,", "HiHat Filter"},  // 509
+    {2064, 2, -1, 833, 143, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "HiHat Filter Cut", "", "HiHat Filter Cutoff"},  // 510
+    {2065, 0, -1, 876, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "HiHat Filter Res", "", "HiHat Filter Resonance"},  // 511
+    {2066, 0, -1, 919, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Filter Bend", "", "HiHat Filter Bend"},  // 512
+    {2067, 0, -1, 969, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Sat", "", "HiHat Saturation"},  // 513
+    {2068, 0, -1, 1014, 143, "knob_sm.png", 0.0f, 100.0f, 10.0f, 80.0f, "HiHat Drv", "", "HiHat Drive"},  // 514
+    {46, kLayoutPanel, -1, 487, 88, "hard_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 515
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 516
+    {2350, 31, -1, -3000, -4000, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Hard Panel"},  // 517
+    {2350, kLayoutExclusivePanels, 46, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 518
+    {2129, kLayoutNotifyLink, 0, 2350, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 519
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 520
+    {7, kLayoutPanel, -1, 20, 49, "drum_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 521
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 522
+    {0, kLayoutTextStyle, 3, 153, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 523
+    {7, 73, 145, 45, 8, "", 0.0f, 1.0f, 0.0f, 1.0f, "CymbalFile", "---", "Cymbal Element File\nLeft Click to Choose File\nRight Click to Clear File"},  // 524
+    {2343 | kLayoutGlobal, 27, -1, 12, 13, "PrgD.png", 0.0f, 1.0f, 0.0f, 1.0f, "Next Element", "", "Next Element"},  // 525
+    {2342 | kLayoutGlobal, 27, -1, 31, 13, "PrgU.png", 0.0f, 1.0f, 0.0f, 1.0f, "Prev  Element", "", "Previous Element"},  // 526
+    {2343, kLayoutNotifyLink, 150, 7, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 527
+    {2342, kLayoutNotifyLink, 151, 7, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 528
+    {2415 | kLayoutGlobal, 27, -1, 140, 169, "switch_copy.png", 0.0f, 10.0f, 0.0f, 10.0f, "Copy Cymbal", "", "Copy Cymbal Settings"},  // 529
+    {2416 | kLayoutGlobal, 27, -1, 199, 169, "switch_paste.png", 0.0f, 10.0f, 0.0f, 10.0f, "Paste to Cymbal", "", "Paste to Cymbal"},  // 530
+    {2415, kLayoutNotifyLink, 227, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 531
+    {2416, kLayoutNotifyLink, 327, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 532
+    {2415, kLayoutNotifyLink, 247, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 533
+    {2416, kLayoutNotifyLink, 347, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 534
+    {2413 | kLayoutGlobal, 27, -1, 9, 169, "switch_load.png", 0.0f, 10.0f, 0.0f, 10.0f, "Load Cymbal", "", "Load Cymbal Sub-Preset"},  // 535
+    {2413, kLayoutNotifyLink, 77, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 536
+    {2414 | kLayoutGlobal, 27, -1, 68, 169, "switch_save.png", 0.0f, 10.0f, 0.0f, 10.0f, "Save Cymbal", "", "Save Cymbal Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 537
+    {2414, kLayoutNotifyLink, 87, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 538
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 539
+    {2069, 0, -1, 17, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Cymbal LoFi", "", "Cymbal LoFi Mix"},  // 540
+    {2084, 0, -1, 497, 44, "hslider_med.png", -100.0f, 100.0f, -5.0f, 5.0f, "Cymbal Rvb-Noise", "", "Cymbal Air Reverb-Noise Mix"},  // 541
+    {2130, 26, -1, 554, 8, "AirBut.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal AirDirect", "", "Cymbal Air Direct Routing"},  // 542
+    {2131, 26, -1, 606, 46, "AirGate.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Hard Gate", "", "Cymbal Hard Gate Mode"},  // 543
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 544
+    {2070 | kLayoutCentreDetent, 0, -1, 156, 42, "knob_sm.png", -3.0f, 3.0f, -0.25f, 0.25f, "Cymbal Tune", "", "Cymbal LoFi Tune"},  // 545
+    {2071, 0, -1, 18, 96, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Cymbal Pitch", "", "Cymbal Main Pitch"},  // 546
+    {2072, 3, -1, 156, 96, "knob_sm.png", 10.0f, 2000.0f, 10.0f, 2000.0f, "Cymbal Decay", "", "Cymbal Main Decay"},  // 547
+    {2073 | kLayoutCentreDetent, 0, -1, 216, 42, "knob_sm.png", -12.0f, 12.0f, -1.0f, 1.0f, "Cymbal Hit Tune", "", "Cymbal Hit Tune"},  // 548
+    {2074, 2, -1, 272, 42, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Cymbal Hit Cut", "", "Cymbal Hit Cut"},  // 549
+    {2076, 0, -1, 326, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.0f, "Cymbal Hit Res", "", "Cymbal Hit Resonance"},  // 550
+    {2077, 0, -1, 216, 96, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Hit Attack", "", "Cymbal Hit Attack"},  // 551
+    {2078, 0, -1, 272, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Cymbal Hit Decay", "", "Cymbal Hit Decay"},  // 552
+    {2079, 0, -1, 326, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Hit Level", "", "Cymbal Hit Level"},  // 553
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 554
+    {2075, 41, -1, 261, 75, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Cymbal Hit Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Cymbal Hit Filter"},  // 555
+    {2080, 0, -1, 387, 42, "knob_sm.png", -12.0f, 0.0f, -1.0f, 0.0f, "Cymbal Body Tune", "", "Cymbal Body Tune"},  // 556
+    {2081, 0, -1, 441, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 3.6f, "Cymbal Body Bend", "", "Cymbal Body Bend"},  // 557
+    {2082, 0, -1, 387, 96, "knob_sm.png", 50.0f, 1000.0f, 50.0f, 1000.0f, "Cymbal Body Decay", "", "Cymbal Body Decay"},  // 558
+    {2083, 0, -1, 441, 96, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Body Level", "", "Cymbal Body Level"},  // 559
+    {2085, 2, -1, 502, 91, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Cymbal Air Cut", "", "Cymbal Air Cut"},  // 560
+    {2087, 0, -1, 561, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Cymbal Air Res", "", "Cymbal Air Resonance"},  // 561
+    {2088, 0, -1, 502, 144, "knob_sm.png", 0.0f, 700.0f, 0.0f, 700.0f, "Cymbal Air Attack", "", "Cymbal Air Attack"},  // 562
+    {2089, 3, -1, 561, 144, "knob_sm.png", 250.0f, 3000.0f, 250.0f, 3000.0f, "Cymbal Air Decay", "", "Cymbal Air Decay"},  // 563
+    {2090, 3, -1, 621, 144, "knob_sm_orange.png", 0.0f, 100.0f, 0.0f, 1.0f, "Cymbal Air Level", "", "Cymbal Air Level"},  // 564
+    {2091, 0, -1, 621, 91, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Gate", "", "Cymbal Gate %"},  // 565
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 566
+    {2086, 41, -1, 492, 124, "filt_types.png", 0.0f, 5.0f, 0.0f, 5.0f, "Cymbal Air Filter", "OFF,LPF,HPF,BPF,Notch,Peak,", "Cymbal Air Filter"},  // 567
+    {2094, 0, -1, 680, 42, "knob_sm.png", -40.0f, 0.0f, -40.0f, 0.0f, "Cymbal Comp Thresh (dB)", "", "Cymbal Compressor Threshold (dB)"},  // 568
+    {2093, 3, -1, 736, 42, "knob_sm.png", 1.5f, 20.0f, 1.5f, 20.0f, "Cymbal Comp Ratio", "", "Cymbal Compressor Ratio"},  // 569
+    {2092, 0, -1, 792, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 50.0f, "Cymbal Comp Knee", "", "Cymbal Compressor Knee"},  // 570
+    {2095, 3, -1, 848, 42, "knob_sm.png", 0.0f, 100.0f, 0.0f, 100.0f, "Cymbal Comp Atk", "", "Cymbal Compressor Attack (ms)"},  // 571
+    {2096, 3, -1, 904, 42, "knob_sm.png", 0.0f, 1000.0f, 0.0f, 1000.0f, "Cymbal Comp Rel", "", "Cymbal Compressor Release (ms)"},  // 572
+    {2097, 0, -1, 960, 42, "knob_sm.png", 0.0f, 12.0f, 0.0f, 12.0f, "Cymbal Comp Gain", "", "Cymbal Compressor Gain (dB)"},  // 573
+    {2098, 0, -1, 1016, 42, "knob_sm.png", -100.0f, 100.0f, -5.0f, 5.0f, "Cymbal Comp Mix", "", "Cymbal Compressor Dry/Wet Mix %"},  // 574
+    {2099, 26, -1, 746, 111, "lfohfo_opt.png", 0.0f, 1.0f, 10.0f, 10000.0f, "Cymbal Bend", "LFO,HFO,", "Cymbal Bend Mode"},  // 575
+    {2100, 0, -1, 680, 144, "knob_sm.png", 0.75f, 3.0f, 0.75f, 3.0f, "Cymbal Bend Rate", "", "Cymbal Bend Rate"},  // 576
+    {2101, 0, -1, 729, 144, "knob_sm.png", 25.0f, 75.0f, 2.5f, 7.5f, "Cymbal Bend Phase", "", "Cymbal Bend Phase"},  // 577
+    {2102, 0, -1, 778, 144, "knob_sm.png", 0.0f, 100.0f, 0.0f, 20.0f, "Cymbal AM", "", "Cymbal Amplitude Modulation"},  // 578
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 579
+    {2103, 41, -1, 910, 112, "filt_types2.png", 0.0f, 8.0f, 0.0f, 8.0f, "Cymbal Filter", "OFF,LPF,HPF,BPF,Notch,Peak,LPF2,HPF2,BPF2,", "Cymbal Filter"},  // 580
+    {2104, 2, -1, 833, 143, "knob_sm.png", 20.0f, 15000.0f, 20.0f, 15000.0f, "Cymbal Filter Cut", "", "Cymbal Filter Cutoff"},  // 581
+    {2105, 0, -1, 876, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 9.8f, "Cymbal Filter Res", "", "Cymbal Filter Resonance"},  // 582
+    {2106, 0, -1, 919, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Filter Bend", "", "Cymbal Filter Bend"},  // 583
+    {2107, 0, -1, 969, 143, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Sat", "", "Cymbal Saturation"},  // 584
+    {2108, 0, -1, 1014, 143, "knob_sm.png", 0.0f, 100.0f, 10.0f, 80.0f, "Cymbal Drv", "", "Cymbal Drive"},  // 585
+    {47, kLayoutPanel, -1, 487, 88, "hard_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 586
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 587
+    {2351, 31, -1, -3000, -4000, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Hard Panel"},  // 588
+    {2351, kLayoutExclusivePanels, 47, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 589
+    {2131, kLayoutNotifyLink, 0, 2351, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 590
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 591
     // Records 592..713: mixer and MIDI panels.
+    {8, kLayoutPanel, -1, 20, 49, "mixer_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 592
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 593
+    {45, 3, -1, 603, 23, "knob_lg.png", 0.0f, 100.0f, 0.0f, 40.0f, "Main Volume", "", "Main Volume"},  // 594
+    {2166 | kLayoutCentreDetent, 0, -1, 683, 23, "knob_lg.png", -12.0f, 12.0f, -1.0f, 1.0f, "Master Pitch", "", "Master Pitch Shift (semi)"},  // 595
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 596
+    {21, 0, -1, 34, 10, "vslider_med.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Level", "", "Kick Level"},  // 597
+    {22, 0, -1, 106, 10, "vslider_med.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Level", "", "Snare Level"},  // 598
+    {23, 0, -1, 180, 10, "vslider_med.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Level", "", "Clap Level"},  // 599
+    {24, 0, -1, 253, 10, "vslider_med.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Level", "", "Tom Level"},  // 600
+    {25, 0, -1, 326, 10, "vslider_med.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Level", "", "Perc1 Level"},  // 601
+    {26, 0, -1, 399, 10, "vslider_med.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Level", "", "Perc2 Level"},  // 602
+    {27, 0, -1, 472, 10, "vslider_med.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Level", "", "HiHat Level"},  // 603
+    {28, 0, -1, 545, 10, "vslider_med.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Level", "", "Cymbal Level"},  // 604
+    {2177, 26, -1, -8, -18, "boost_led.png", 0.0f, 6.0f, 10.0f, 20.0f, "Kick Boost", "", "Boosts Kick Level"},  // 605
+    {2178, 26, -1, 64, -18, "boost_led.png", 0.0f, 6.0f, 10.0f, 20.0f, "Snare Boost", "", "Boosts Snare Level"},  // 606
+    {2179, 26, -1, 138, -18, "boost_led.png", 0.0f, 6.0f, 10.0f, 20.0f, "Clap Boost", "", "Boosts Clap Level"},  // 607
+    {2180, 26, -1, 211, -18, "boost_led.png", 0.0f, 6.0f, 10.0f, 20.0f, "Tom Boost", "", "Boosts Tom Level"},  // 608
+    {2181, 26, -1, 284, -18, "boost_led.png", 0.0f, 6.0f, 10.0f, 20.0f, "Perc1 Boost", "", "Boosts Perc1 Level"},  // 609
+    {2182, 26, -1, 357, -18, "boost_led.png", 0.0f, 6.0f, 10.0f, 20.0f, "Perc2 Boost", "", "Boosts Perc2 Level"},  // 610
+    {2183, 26, -1, 430, -18, "boost_led.png", 0.0f, 6.0f, 10.0f, 20.0f, "HiHat Boost", "", "Boosts HiHat Level"},  // 611
+    {2184, 26, -1, 503, -18, "boost_led.png", 0.0f, 6.0f, 10.0f, 20.0f, "Cymbal Boost", "", "Boosts Cymbal Level"},  // 612
+    {0, kLayoutAnimSettings, 0, -100, 100, nullptr, 0.1f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 613
+    {2516, 99, 255, 16, 11, "PkBar.png", -30.0f, 0.0f, -30.0f, 0.0f, nullptr, nullptr, nullptr},  // 614
+    {2517, 99, 255, 88, 11, "PkBar.png", -30.0f, 0.0f, -30.0f, 0.0f, nullptr, nullptr, nullptr},  // 615
+    {2518, 99, 255, 162, 11, "PkBar.png", -30.0f, 0.0f, -30.0f, 0.0f, nullptr, nullptr, nullptr},  // 616
+    {2519, 99, 255, 235, 11, "PkBar.png", -30.0f, 0.0f, -30.0f, 0.0f, nullptr, nullptr, nullptr},  // 617
+    {2520, 99, 255, 308, 11, "PkBar.png", -30.0f, 0.0f, -30.0f, 0.0f, nullptr, nullptr, nullptr},  // 618
+    {2521, 99, 255, 381, 11, "PkBar.png", -30.0f, 0.0f, -30.0f, 0.0f, nullptr, nullptr, nullptr},  // 619
+    {2522, 99, 255, 454, 11, "PkBar.png", -30.0f, 0.0f, -30.0f, 0.0f, nullptr, nullptr, nullptr},  // 620
+    {2523, 99, 255, 527, 11, "PkBar.png", -30.0f, 0.0f, -30.0f, 0.0f, nullptr, nullptr, nullptr},  // 621
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 622
+    {29 | kLayoutCentreDetent, 0, -1, 16, 111, "num_slider_pan.png", -100.0f, 100.0f, -5.0f, 5.0f, "Kick Pan", "", "Kick Pan"},  // 623
+    {30 | kLayoutCentreDetent, 0, -1, 87, 111, "num_slider_pan.png", -100.0f, 100.0f, -5.0f, 5.0f, "Snare Pan", "", "Snare Pan"},  // 624
+    {31 | kLayoutCentreDetent, 0, -1, 161, 111, "num_slider_pan.png", -100.0f, 100.0f, -5.0f, 5.0f, "Clap Pan", "", "Clap Pan"},  // 625
+    {32 | kLayoutCentreDetent, 0, -1, 234, 111, "num_slider_pan.png", -100.0f, 100.0f, -5.0f, 5.0f, "Tom Pan", "", "Tom Pan"},  // 626
+    {33 | kLayoutCentreDetent, 0, -1, 308, 111, "num_slider_pan.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc1 Pan", "", "Perc1 Pan"},  // 627
+    {34 | kLayoutCentreDetent, 0, -1, 381, 111, "num_slider_pan.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc2 Pan", "", "Perc2 Pan"},  // 628
+    {35 | kLayoutCentreDetent, 0, -1, 454, 111, "num_slider_pan.png", -100.0f, 100.0f, -5.0f, 5.0f, "HiHat Pan", "", "HiHat Pan"},  // 629
+    {36 | kLayoutCentreDetent, 0, -1, 527, 111, "num_slider_pan.png", -100.0f, 100.0f, -5.0f, 5.0f, "Cymbal Pan", "", "Cymbal Pan"},  // 630
+    {1, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 631
+    {37, 41, -1, 16, 167, "out_opt.png", 0.0f, 7.0f, 0.0f, 7.0f, "Kick Out", "1,2,3,4,5,6,7,8,", "Kick Output Channel"},  // 632
+    {38, 41, -1, 87, 167, "out_opt.png", 0.0f, 7.0f, 0.0f, 7.0f, "Snare Out", "1,2,3,4,5,6,7,8,", "Snare Output Channel"},  // 633
+    {39, 41, -1, 161, 167, "out_opt.png", 0.0f, 7.0f, 0.0f, 7.0f, "Clap Out", "1,2,3,4,5,6,7,8,", "Clap Output Channel"},  // 634
+    {40, 41, -1, 234, 167, "out_opt.png", 0.0f, 7.0f, 0.0f, 7.0f, "Tom Out", "1,2,3,4,5,6,7,8,", "Tom Output Channel"},  // 635
+    {41, 41, -1, 308, 167, "out_opt.png", 0.0f, 7.0f, 0.0f, 7.0f, "Perc1 Out", "1,2,3,4,5,6,7,8,", "Perc1 Output Channel"},  // 636
+    {42, 41, -1, 381, 167, "out_opt.png", 0.0f, 7.0f, 0.0f, 7.0f, "Perc2 Out", "1,2,3,4,5,6,7,8,", "Perc2 Output Channel"},  // 637
+    {43, 41, -1, 454, 167, "out_opt.png", 0.0f, 7.0f, 0.0f, 7.0f, "HiHat Out", "1,2,3,4,5,6,7,8,", "HiHat Output Channel"},  // 638
+    {44, 41, -1, 527, 167, "out_opt.png", 0.0f, 7.0f, 0.0f, 7.0f, "Cymbal Out", "1,2,3,4,5,6,7,8,", "Cymbal Output Channel"},  // 639
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 640
+    {2169, 41, -1, 16, 138, "choke_opt.png", -1.0f, 7.0f, -1.0f, 7.0f, "Kick Choke", "- - -,Kick,Snare,Clap,Tom,Perc1,Perc2,HiHat,Cymbal,", "Kick Choke Target"},  // 641
+    {2170, 41, -1, 87, 138, "choke_opt.png", -1.0f, 7.0f, -1.0f, 7.0f, "Snare Choke", "- - -,Kick,Snare,Clap,Tom,Perc1,Perc2,HiHat,Cymbal,", "Snare Choke Target"},  // 642
+    {2171, 41, -1, 161, 138, "choke_opt.png", -1.0f, 7.0f, -1.0f, 7.0f, "Clap Choke", "- - -,Kick,Snare,Clap,Tom,Perc1,Perc2,HiHat,Cymbal,", "Clap Choke Target"},  // 643
+    {2172, 41, -1, 234, 138, "choke_opt.png", -1.0f, 7.0f, -1.0f, 7.0f, "Tom Choke", "- - -,Kick,Snare,Clap,Tom,Perc1,Perc2,HiHat,Cymbal,", "Tom Choke Target"},  // 644
+    {2173, 41, -1, 308, 138, "choke_opt.png", -1.0f, 7.0f, -1.0f, 7.0f, "Perc1 Choke", "- - -,Kick,Snare,Clap,Tom,Perc1,Perc2,HiHat,Cymbal,", "Perc1 Choke Target"},  // 645
+    {2174, 41, -1, 381, 138, "choke_opt.png", -1.0f, 7.0f, -1.0f, 7.0f, "Perc2 Choke", "- - -,Kick,Snare,Clap,Tom,Perc1,Perc2,HiHat,Cymbal,", "Perc2 Choke Target"},  // 646
+    {2175, 41, -1, 454, 138, "choke_opt.png", -1.0f, 7.0f, -1.0f, 7.0f, "HiHat Choke", "- - -,Kick,Snare,Clap,Tom,Perc1,Perc2,HiHat,Cymbal,", "HiHat Choke Target"},  // 647
+    {2176, 41, -1, 527, 138, "choke_opt.png", -1.0f, 7.0f, -1.0f, 7.0f, "Cymbal Choke", "- - -,Kick,Snare,Clap,Tom,Perc1,Perc2,HiHat,Cymbal,", "Cymbal Choke Target"},  // 648
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 649
+    {9, kLayoutPanel, -1, 20, 49, "midi_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 650
+    {0, kLayoutKnobFrames, -1, 101, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 651
+    {174, 0, -1, 8, 58, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Wheel Kick Flow", "", "Modwheel to Kick Flow"},  // 652
+    {175, 0, -1, 81, 58, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Wheel Snare Flow", "", "Modwheel to Snare Flow"},  // 653
+    {176, 0, -1, 155, 58, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Wheel Clap Flow", "", "Modwheel to Clap Flow"},  // 654
+    {177, 0, -1, 227, 58, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Wheel Tom Flow", "", "Modwheel to Tom Flow"},  // 655
+    {178, 0, -1, 300, 58, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Wheel Perc1 Flow", "", "Modwheel to Perc1 Flow"},  // 656
+    {179, 0, -1, 373, 58, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Wheel Perc2 Flow", "", "Modwheel to Perc2 Flow"},  // 657
+    {180, 0, -1, 446, 58, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Wheel HiHat Flow", "", "Modwheel to HiHat Flow"},  // 658
+    {181, 0, -1, 519, 58, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Wheel Cymbal Flow", "", "Modwheel to Cymbal Flow"},  // 659
+    {0, kLayoutKnobFrames, -1, 101, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 660
+    {182, 0, -1, 8, 108, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Bend Kick Fract", "", "PitchBend to Kick Fracture"},  // 661
+    {183, 0, -1, 81, 108, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Bend Snare Fract", "", "PitchBend to Snare Fracture"},  // 662
+    {184, 0, -1, 155, 108, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Bend Clap Fract", "", "PitchBend to Clap Fracture"},  // 663
+    {185, 0, -1, 227, 108, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Bend Tom Fract", "", "PitchBend to Tom Fracture"},  // 664
+    {186, 0, -1, 300, 108, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Bend Perc1 Fract", "", "PitchBend to Perc1 Fracture"},  // 665
+    {187, 0, -1, 373, 108, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Bend Perc2 Fract", "", "PitchBend to Perc2 Fracture"},  // 666
+    {188, 0, -1, 446, 108, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Bend HiHat Fract", "", "PitchBend to HiHat Fracture"},  // 667
+    {189, 0, -1, 519, 108, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Bend Cymbal Fract", "", "PitchBend to Cymbal Fracture"},  // 668
+    {190, 26, -1, 5, 159, "switch_fill.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Fill", "", "Kick Fill"},  // 669
+    {191, 26, -1, 77, 159, "switch_fill.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Fill", "", "Snare Fill"},  // 670
+    {192, 26, -1, 150, 159, "switch_fill.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Fill", "", "Clap Fill"},  // 671
+    {193, 26, -1, 224, 159, "switch_fill.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Fill", "", "Tom Fill"},  // 672
+    {194, 26, -1, 296, 159, "switch_fill.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Fill", "", "Perc1 Fill"},  // 673
+    {195, 26, -1, 369, 159, "switch_fill.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Fill", "", "Perc2 Fill"},  // 674
+    {196, 26, -1, 442, 159, "switch_fill.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Fill", "", "HiHat Fill"},  // 675
+    {197, 26, -1, 515, 159, "switch_fill.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Fill", "", "Cymbal Fill"},  // 676
+    {3, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 677
+    {2167, 41, -1, 883, 168, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "Fill Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Fill Sequence Length"},  // 678
+    {2168, 26, -1, 700, 73, "switch_pitchloop.png", 0.0f, 10.0f, 0.0f, 10.0f, "Fill Loop", "", "Fill Pitch Looping"},  // 679
+    {203, 26, -1, 700, 132, "switch_sustain.png", 0.0f, 10.0f, 0.0f, 10.0f, "Fill Sustain", "", "Fill Sustain"},  // 680
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 681
+    {198, 3, -1, 777, 44, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Fill Pitch Sweep (s)", "", "Fill Pitch Sweep (s)"},  // 682
+    {199, 3, -1, 839, 44, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Fill Pitch Curve (s)", "", "Fill Pitch Curve (s)"},  // 683
+    {200, 0, -1, 901, 44, "knob_sm.png", 0.0f, 24.0f, 0.0f, 240.0f, "Fill Pitch Height (semi)", "", "Fill Pitch Height (semi)"},  // 684
+    {201, 3, -1, 777, 103, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Fill Amp Sweep (s)", "", "Fill Amp Sweep (s)"},  // 685
+    {202, 3, -1, 839, 103, "knob_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Fill Amp Curve (s)", "", "Fill Amp Curve (s)"},  // 686
+    {2132, 0, -1, -773, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 1", "", "Fill Velocity Step 1"},  // 687
+    {2133, 0, -1, -762, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 2", "", "Fill Velocity Step 2"},  // 688
+    {2134, 0, -1, -751, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 3", "", "Fill Velocity Step 3"},  // 689
+    {2135, 0, -1, -740, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 4", "", "Fill Velocity Step 4"},  // 690
+    {2136, 0, -1, -729, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 5", "", "Fill Velocity Step 5"},  // 691
+    {2137, 0, -1, -718, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 6", "", "Fill Velocity Step 6"},  // 692
+    {2138, 0, -1, -707, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 7", "", "Fill Velocity Step 7"},  // 693
+    {2139, 0, -1, -696, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 8", "", "Fill Velocity Step 8"},  // 694
+    {2140, 0, -1, -773, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 9", "", "Fill Velocity Step 9"},  // 695
+    {2141, 0, -1, -1762, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 10", "", "Fill Velocity Step 10"},  // 696
+    {2142, 0, -1, -1751, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 11", "", "Fill Velocity Step 11"},  // 697
+    {2143, 0, -1, -1740, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 12", "", "Fill Velocity Step 12"},  // 698
+    {2144, 0, -1, -1729, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 13", "", "Fill Velocity Step 13"},  // 699
+    {2145, 0, -1, -1718, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 14", "", "Fill Velocity Step 14"},  // 700
+    {2146, 0, -1, -1707, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 15", "", "Fill Velocity Step 15"},  // 701
+    {2147, 0, -1, -1696, 227, "Knob.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Vel 16", "", "Fill Velocity Step 16"},  // 702
+    {0, kLayoutTextStyle, 0, 164, 66, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 703
+    {2384, 132, 16400, 884, 96, "", 0.0f, 100.0f, 0.0f, 100.0f, "Fill Vel Seq", "", nullptr},  // 704
+    {2132, kLayoutMultiLevLinks, 0, 0, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 705
+    {2148, 0, -1, 839, 156, "knob_sm.png", 0.0f, 100.0f, 0.0f, 10.0f, "Fill Amp Height %", "", "Fill Amp Height / Level"},  // 706
+    {2419 | kLayoutGlobal, 27, -1, 944, 168, "switch_load2.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Load Fill Section Sub-Preset"},  // 707
+    {2419, kLayoutNotifyLink, 90, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 708
+    {2420 | kLayoutGlobal, 27, -1, 997, 168, "switch_save2.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Save Fill Section Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 709
+    {2420, kLayoutNotifyLink, 95, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 710
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 711
+    {204, 41, -1, 984, 50, "fill_spd_opt.png", 6.0f, 14.0f, 6.0f, 14.0f, "Fill Speed", "1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "Fill Speed"},  // 712
+    {0, kLayoutEndPanel, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 713
     // Records 714..2559: pattern panel.
+    {29, kLayoutPanel, -1, 19, 252, "pattern_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 714
+    {2417 | kLayoutGlobal, 27, -1, 161, 10, "switch_load2.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Load Pattern Sub-Preset"},  // 715
+    {2417, kLayoutNotifyLink, 79, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 716
+    {2418 | kLayoutGlobal, 27, -1, 214, 10, "switch_save2.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Save Pattern Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 717
+    {2418, kLayoutNotifyLink, 89, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 718
+    {2115, 29, -1, 0, 0, "", 0.0f, 3.0f, 0.0f, 3.0f, "Pattern Shift", "1,17,33,49,", ""},  // 719
+    {2324, 28, -1, 277, 35, "switch_start.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Pattern plays from Step 1"},  // 720
+    {2325, 28, -1, 336, 35, "switch_start.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Offset Pattern plays from Step 17"},  // 721
+    {2326, 28, -1, 395, 35, "switch_start.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Offset Pattern plays from Step 33"},  // 722
+    {2327, 28, -1, 454, 35, "switch_start.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Offset Pattern plays from Step 49"},  // 723
+    {2115, kLayoutNotifyBoth, 0, 2324, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 724
+    {2115, kLayoutNotifyBoth, 1, 2325, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 725
+    {2115, kLayoutNotifyBoth, 2, 2326, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 726
+    {2115, kLayoutNotifyBoth, 3, 2327, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 727
+    {2421 | kLayoutGlobal, 27, -1, 517, 55, "switch_copy_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Copy", "", "Kick Sequence Copy 1-64"},  // 728
+    {2424 | kLayoutGlobal, 27, -1, 517, 89, "switch_copy_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Copy", "", "Snare Sequence Copy 1-64"},  // 729
+    {2427 | kLayoutGlobal, 27, -1, 517, 123, "switch_copy_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Copy", "", "Clap Sequence Copy 1-64"},  // 730
+    {2430 | kLayoutGlobal, 27, -1, 517, 157, "switch_copy_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Copy", "", "Tom Sequence Copy 1-64"},  // 731
+    {2433 | kLayoutGlobal, 27, -1, 517, 191, "switch_copy_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Copy", "", "Perc1 Sequence Copy 1-64"},  // 732
+    {2436 | kLayoutGlobal, 27, -1, 517, 225, "switch_copy_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Copy", "", "Perc2 Sequence Copy 1-64"},  // 733
+    {2439 | kLayoutGlobal, 27, -1, 517, 259, "switch_copy_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Copy", "", "HiHat Sequence Copy 1-64"},  // 734
+    {2442 | kLayoutGlobal, 27, -1, 517, 293, "switch_copy_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Copy", "", "Cymbal Sequence Copy 1-64"},  // 735
+    {2421, kLayoutNotifyLink, 200, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 736
+    {2424, kLayoutNotifyLink, 201, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 737
+    {2427, kLayoutNotifyLink, 202, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 738
+    {2430, kLayoutNotifyLink, 203, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 739
+    {2433, kLayoutNotifyLink, 204, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 740
+    {2436, kLayoutNotifyLink, 205, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 741
+    {2439, kLayoutNotifyLink, 206, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 742
+    {2442, kLayoutNotifyLink, 207, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 743
+    {2422 | kLayoutGlobal, 27, -1, 546, 55, "switch_paste_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Paste", "", "Kick Sequence Paste 1-64"},  // 744
+    {2425 | kLayoutGlobal, 27, -1, 546, 89, "switch_paste_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Paste", "", "Snare Sequence Paste 1-64"},  // 745
+    {2428 | kLayoutGlobal, 27, -1, 546, 123, "switch_paste_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Paste", "", "Clap Sequence Paste 1-64"},  // 746
+    {2431 | kLayoutGlobal, 27, -1, 546, 157, "switch_paste_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Paste", "", "Tom Sequence Paste 1-64"},  // 747
+    {2434 | kLayoutGlobal, 27, -1, 546, 191, "switch_paste_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Paste", "", "Perc1 Sequence Paste 1-64"},  // 748
+    {2437 | kLayoutGlobal, 27, -1, 546, 225, "switch_paste_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Paste", "", "Perc2 Sequence Paste 1-64"},  // 749
+    {2440 | kLayoutGlobal, 27, -1, 546, 259, "switch_paste_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Paste", "", "HiHat Sequence Paste 1-64"},  // 750
+    {2443 | kLayoutGlobal, 27, -1, 546, 293, "switch_paste_sm.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Paste", "", "Cymbal Sequence Paste 1-64"},  // 751
+    {2422, kLayoutNotifyLink, 300, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 752
+    {2425, kLayoutNotifyLink, 301, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 753
+    {2428, kLayoutNotifyLink, 302, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 754
+    {2431, kLayoutNotifyLink, 303, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 755
+    {2434, kLayoutNotifyLink, 304, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 756
+    {2437, kLayoutNotifyLink, 305, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 757
+    {2440, kLayoutNotifyLink, 306, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 758
+    {2443, kLayoutNotifyLink, 307, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 759
+    {205, 26, -1, -100, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat1", "", "Kick Pattern Step 1"},  // 760
+    {206, 26, -1, -106, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat2", "", "Kick Pattern Step 2"},  // 761
+    {207, 26, -1, -112, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat3", "", "Kick Pattern Step 3"},  // 762
+    {208, 26, -1, -118, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat4", "", "Kick Pattern Step 4"},  // 763
+    {209, 26, -1, -124, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat5", "", "Kick Pattern Step 5"},  // 764
+    {210, 26, -1, -130, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat6", "", "Kick Pattern Step 6"},  // 765
+    {211, 26, -1, -136, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat7", "", "Kick Pattern Step 7"},  // 766
+    {212, 26, -1, -142, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat8", "", "Kick Pattern Step 8"},  // 767
+    {213, 26, -1, -148, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat9", "", "Kick Pattern Step 9"},  // 768
+    {214, 26, -1, -154, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat10", "", "Kick Pattern Step 10"},  // 769
+    {215, 26, -1, -160, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat11", "", "Kick Pattern Step 11"},  // 770
+    {216, 26, -1, -166, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat12", "", "Kick Pattern Step 12"},  // 771
+    {217, 26, -1, -172, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat13", "", "Kick Pattern Step 13"},  // 772
+    {218, 26, -1, -178, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat14", "", "Kick Pattern Step 14"},  // 773
+    {219, 26, -1, -184, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat15", "", "Kick Pattern Step 15"},  // 774
+    {220, 26, -1, -190, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat16", "", "Kick Pattern Step 16"},  // 775
+    {221, 26, -1, -196, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat17", "", "Kick Pattern Step 17"},  // 776
+    {222, 26, -1, -202, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat18", "", "Kick Pattern Step 18"},  // 777
+    {223, 26, -1, -208, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat19", "", "Kick Pattern Step 19"},  // 778
+    {224, 26, -1, -214, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat20", "", "Kick Pattern Step 20"},  // 779
+    {225, 26, -1, -220, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat21", "", "Kick Pattern Step 21"},  // 780
+    {226, 26, -1, -226, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat22", "", "Kick Pattern Step 22"},  // 781
+    {227, 26, -1, -232, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat23", "", "Kick Pattern Step 23"},  // 782
+    {228, 26, -1, -238, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat24", "", "Kick Pattern Step 24"},  // 783
+    {229, 26, -1, -244, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat25", "", "Kick Pattern Step 25"},  // 784
+    {230, 26, -1, -250, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat26", "", "Kick Pattern Step 26"},  // 785
+    {231, 26, -1, -256, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat27", "", "Kick Pattern Step 27"},  // 786
+    {232, 26, -1, -262, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat28", "", "Kick Pattern Step 28"},  // 787
+    {233, 26, -1, -268, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat29", "", "Kick Pattern Step 29"},  // 788
+    {234, 26, -1, -274, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat30", "", "Kick Pattern Step 30"},  // 789
+    {235, 26, -1, -280, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat31", "", "Kick Pattern Step 31"},  // 790
+    {236, 26, -1, -286, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat32", "", "Kick Pattern Step 32"},  // 791
+    {237, 26, -1, -292, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat33", "", "Kick Pattern Step 33"},  // 792
+    {238, 26, -1, -298, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat34", "", "Kick Pattern Step 34"},  // 793
+    {239, 26, -1, -304, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat35", "", "Kick Pattern Step 35"},  // 794
+    {240, 26, -1, -310, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat36", "", "Kick Pattern Step 36"},  // 795
+    {241, 26, -1, -316, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat37", "", "Kick Pattern Step 37"},  // 796
+    {242, 26, -1, -322, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat38", "", "Kick Pattern Step 38"},  // 797
+    {243, 26, -1, -328, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat39", "", "Kick Pattern Step 39"},  // 798
+    {244, 26, -1, -334, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat40", "", "Kick Pattern Step 40"},  // 799
+    {245, 26, -1, -340, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat41", "", "Kick Pattern Step 41"},  // 800
+    {246, 26, -1, -346, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat42", "", "Kick Pattern Step 42"},  // 801
+    {247, 26, -1, -352, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat43", "", "Kick Pattern Step 43"},  // 802
+    {248, 26, -1, -358, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat44", "", "Kick Pattern Step 44"},  // 803
+    {249, 26, -1, -364, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat45", "", "Kick Pattern Step 45"},  // 804
+    {250, 26, -1, -370, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat46", "", "Kick Pattern Step 46"},  // 805
+    {251, 26, -1, -376, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat47", "", "Kick Pattern Step 47"},  // 806
+    {252, 26, -1, -382, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat48", "", "Kick Pattern Step 48"},  // 807
+    {253, 26, -1, -388, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat49", "", "Kick Pattern Step 49"},  // 808
+    {254, 26, -1, -394, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat50", "", "Kick Pattern Step 50"},  // 809
+    {255, 26, -1, -400, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat51", "", "Kick Pattern Step 51"},  // 810
+    {256, 26, -1, -406, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat52", "", "Kick Pattern Step 52"},  // 811
+    {257, 26, -1, -412, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat53", "", "Kick Pattern Step 53"},  // 812
+    {258, 26, -1, -418, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat54", "", "Kick Pattern Step 54"},  // 813
+    {259, 26, -1, -424, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat55", "", "Kick Pattern Step 55"},  // 814
+    {260, 26, -1, -430, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat56", "", "Kick Pattern Step 56"},  // 815
+    {261, 26, -1, -436, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat57", "", "Kick Pattern Step 57"},  // 816
+    {262, 26, -1, -442, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat58", "", "Kick Pattern Step 58"},  // 817
+    {263, 26, -1, -448, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat59", "", "Kick Pattern Step 59"},  // 818
+    {264, 26, -1, -454, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat60", "", "Kick Pattern Step 60"},  // 819
+    {265, 26, -1, -460, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat61", "", "Kick Pattern Step 61"},  // 820
+    {266, 26, -1, -466, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat62", "", "Kick Pattern Step 62"},  // 821
+    {267, 26, -1, -472, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat63", "", "Kick Pattern Step 63"},  // 822
+    {268, 26, -1, -478, -100, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Pat64", "", "Kick Pattern Step 64"},  // 823
+    {0, kLayoutTextStyle, 0, 384, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 824
+    {2360, 130, 21056, 126, 55, "PatHit.png", 0.0f, 100.0f, 0.0f, 100.0f, "Kick Pattern", "", nullptr},  // 825
+    {205, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 826
+    {403, 26, -1, -100, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat1", "", "Snare Pattern Step 1"},  // 827
+    {404, 26, -1, -106, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat2", "", "Snare Pattern Step 2"},  // 828
+    {405, 26, -1, -112, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat3", "", "Snare Pattern Step 3"},  // 829
+    {406, 26, -1, -118, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat4", "", "Snare Pattern Step 4"},  // 830
+    {407, 26, -1, -124, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat5", "", "Snare Pattern Step 5"},  // 831
+    {408, 26, -1, -130, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat6", "", "Snare Pattern Step 6"},  // 832
+    {409, 26, -1, -136, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat7", "", "Snare Pattern Step 7"},  // 833
+    {410, 26, -1, -142, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat8", "", "Snare Pattern Step 8"},  // 834
+    {411, 26, -1, -148, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat9", "", "Snare Pattern Step 9"},  // 835
+    {412, 26, -1, -154, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat10", "", "Snare Pattern Step 10"},  // 836
+    {413, 26, -1, -160, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat11", "", "Snare Pattern Step 11"},  // 837
+    {414, 26, -1, -166, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat12", "", "Snare Pattern Step 12"},  // 838
+    {415, 26, -1, -172, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat13", "", "Snare Pattern Step 13"},  // 839
+    {416, 26, -1, -178, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat14", "", "Snare Pattern Step 14"},  // 840
+    {417, 26, -1, -184, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat15", "", "Snare Pattern Step 15"},  // 841
+    {418, 26, -1, -190, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat16", "", "Snare Pattern Step 16"},  // 842
+    {419, 26, -1, -196, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat17", "", "Snare Pattern Step 17"},  // 843
+    {420, 26, -1, -202, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat18", "", "Snare Pattern Step 18"},  // 844
+    {421, 26, -1, -208, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat19", "", "Snare Pattern Step 19"},  // 845
+    {422, 26, -1, -214, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat20", "", "Snare Pattern Step 20"},  // 846
+    {423, 26, -1, -220, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat21", "", "Snare Pattern Step 21"},  // 847
+    {424, 26, -1, -226, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat22", "", "Snare Pattern Step 22"},  // 848
+    {425, 26, -1, -232, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat23", "", "Snare Pattern Step 23"},  // 849
+    {426, 26, -1, -238, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat24", "", "Snare Pattern Step 24"},  // 850
+    {427, 26, -1, -244, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat25", "", "Snare Pattern Step 25"},  // 851
+    {428, 26, -1, -250, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat26", "", "Snare Pattern Step 26"},  // 852
+    {429, 26, -1, -256, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat27", "", "Snare Pattern Step 27"},  // 853
+    {430, 26, -1, -262, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat28", "", "Snare Pattern Step 28"},  // 854
+    {431, 26, -1, -268, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat29", "", "Snare Pattern Step 29"},  // 855
+    {432, 26, -1, -274, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat30", "", "Snare Pattern Step 30"},  // 856
+    {433, 26, -1, -280, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat31", "", "Snare Pattern Step 31"},  // 857
+    {434, 26, -1, -286, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat32", "", "Snare Pattern Step 32"},  // 858
+    {435, 26, -1, -292, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat33", "", "Snare Pattern Step 33"},  // 859
+    {436, 26, -1, -298, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat34", "", "Snare Pattern Step 34"},  // 860
+    {437, 26, -1, -304, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat35", "", "Snare Pattern Step 35"},  // 861
+    {438, 26, -1, -310, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat36", "", "Snare Pattern Step 36"},  // 862
+    {439, 26, -1, -316, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat37", "", "Snare Pattern Step 37"},  // 863
+    {440, 26, -1, -322, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat38", "", "Snare Pattern Step 38"},  // 864
+    {441, 26, -1, -328, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat39", "", "Snare Pattern Step 39"},  // 865
+    {442, 26, -1, -334, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat40", "", "Snare Pattern Step 40"},  // 866
+    {443, 26, -1, -340, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat41", "", "Snare Pattern Step 41"},  // 867
+    {444, 26, -1, -346, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat42", "", "Snare Pattern Step 42"},  // 868
+    {445, 26, -1, -352, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat43", "", "Snare Pattern Step 43"},  // 869
+    {446, 26, -1, -358, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat44", "", "Snare Pattern Step 44"},  // 870
+    {447, 26, -1, -364, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat45", "", "Snare Pattern Step 45"},  // 871
+    {448, 26, -1, -370, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat46", "", "Snare Pattern Step 46"},  // 872
+    {449, 26, -1, -376, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat47", "", "Snare Pattern Step 47"},  // 873
+    {450, 26, -1, -382, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat48", "", "Snare Pattern Step 48"},  // 874
+    {451, 26, -1, -388, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat49", "", "Snare Pattern Step 49"},  // 875
+    {452, 26, -1, -394, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat50", "", "Snare Pattern Step 50"},  // 876
+    {453, 26, -1, -400, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat51", "", "Snare Pattern Step 51"},  // 877
+    {454, 26, -1, -406, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat52", "", "Snare Pattern Step 52"},  // 878
+    {455, 26, -1, -412, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat53", "", "Snare Pattern Step 53"},  // 879
+    {456, 26, -1, -418, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat54", "", "Snare Pattern Step 54"},  // 880
+    {457, 26, -1, -424, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat55", "", "Snare Pattern Step 55"},  // 881
+    {458, 26, -1, -430, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat56", "", "Snare Pattern Step 56"},  // 882
+    {459, 26, -1, -436, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat57", "", "Snare Pattern Step 57"},  // 883
+    {460, 26, -1, -442, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat58", "", "Snare Pattern Step 58"},  // 884
+    {461, 26, -1, -448, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat59", "", "Snare Pattern Step 59"},  // 885
+    {462, 26, -1, -454, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat60", "", "Snare Pattern Step 60"},  // 886
+    {463, 26, -1, -460, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat61", "", "Snare Pattern Step 61"},  // 887
+    {464, 26, -1, -466, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat62", "", "Snare Pattern Step 62"},  // 888
+    {465, 26, -1, -472, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat63", "", "Snare Pattern Step 63"},  // 889
+    {466, 26, -1, -478, -116, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Pat64", "", "Snare Pattern Step 64"},  // 890
+    {0, kLayoutTextStyle, 0, 384, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 891
+    {2361, 130, 21056, 126, 89, "PatHit.png", 0.0f, 100.0f, 0.0f, 100.0f, "Snare Pattern", "", nullptr},  // 892
+    {403, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 893
+    {601, 26, -1, -100, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat1", "", "Clap Pattern Step 1"},  // 894
+    {602, 26, -1, -106, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat2", "", "Clap Pattern Step 2"},  // 895
+    {603, 26, -1, -112, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat3", "", "Clap Pattern Step 3"},  // 896
+    {604, 26, -1, -118, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat4", "", "Clap Pattern Step 4"},  // 897
+    {605, 26, -1, -124, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat5", "", "Clap Pattern Step 5"},  // 898
+    {606, 26, -1, -130, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat6", "", "Clap Pattern Step 6"},  // 899
+    {607, 26, -1, -136, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat7", "", "Clap Pattern Step 7"},  // 900
+    {608, 26, -1, -142, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat8", "", "Clap Pattern Step 8"},  // 901
+    {609, 26, -1, -148, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat9", "", "Clap Pattern Step 9"},  // 902
+    {610, 26, -1, -154, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat10", "", "Clap Pattern Step 10"},  // 903
+    {611, 26, -1, -160, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat11", "", "Clap Pattern Step 11"},  // 904
+    {612, 26, -1, -166, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat12", "", "Clap Pattern Step 12"},  // 905
+    {613, 26, -1, -172, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat13", "", "Clap Pattern Step 13"},  // 906
+    {614, 26, -1, -178, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat14", "", "Clap Pattern Step 14"},  // 907
+    {615, 26, -1, -184, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat15", "", "Clap Pattern Step 15"},  // 908
+    {616, 26, -1, -190, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat16", "", "Clap Pattern Step 16"},  // 909
+    {617, 26, -1, -196, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat17", "", "Clap Pattern Step 17"},  // 910
+    {618, 26, -1, -202, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat18", "", "Clap Pattern Step 18"},  // 911
+    {619, 26, -1, -208, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat19", "", "Clap Pattern Step 19"},  // 912
+    {620, 26, -1, -214, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat20", "", "Clap Pattern Step 20"},  // 913
+    {621, 26, -1, -220, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat21", "", "Clap Pattern Step 21"},  // 914
+    {622, 26, -1, -226, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat22", "", "Clap Pattern Step 22"},  // 915
+    {623, 26, -1, -232, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat23", "", "Clap Pattern Step 23"},  // 916
+    {624, 26, -1, -238, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat24", "", "Clap Pattern Step 24"},  // 917
+    {625, 26, -1, -244, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat25", "", "Clap Pattern Step 25"},  // 918
+    {626, 26, -1, -250, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat26", "", "Clap Pattern Step 26"},  // 919
+    {627, 26, -1, -256, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat27", "", "Clap Pattern Step 27"},  // 920
+    {628, 26, -1, -262, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat28", "", "Clap Pattern Step 28"},  // 921
+    {629, 26, -1, -268, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat29", "", "Clap Pattern Step 29"},  // 922
+    {630, 26, -1, -274, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat30", "", "Clap Pattern Step 30"},  // 923
+    {631, 26, -1, -280, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat31", "", "Clap Pattern Step 31"},  // 924
+    {632, 26, -1, -286, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat32", "", "Clap Pattern Step 32"},  // 925
+    {633, 26, -1, -292, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat33", "", "Clap Pattern Step 33"},  // 926
+    {634, 26, -1, -298, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat34", "", "Clap Pattern Step 34"},  // 927
+    {635, 26, -1, -304, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat35", "", "Clap Pattern Step 35"},  // 928
+    {636, 26, -1, -310, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat36", "", "Clap Pattern Step 36"},  // 929
+    {637, 26, -1, -316, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat37", "", "Clap Pattern Step 37"},  // 930
+    {638, 26, -1, -322, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat38", "", "Clap Pattern Step 38"},  // 931
+    {639, 26, -1, -328, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat39", "", "Clap Pattern Step 39"},  // 932
+    {640, 26, -1, -334, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat40", "", "Clap Pattern Step 40"},  // 933
+    {641, 26, -1, -340, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat41", "", "Clap Pattern Step 41"},  // 934
+    {642, 26, -1, -346, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat42", "", "Clap Pattern Step 42"},  // 935
+    {643, 26, -1, -352, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat43", "", "Clap Pattern Step 43"},  // 936
+    {644, 26, -1, -358, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat44", "", "Clap Pattern Step 44"},  // 937
+    {645, 26, -1, -364, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat45", "", "Clap Pattern Step 45"},  // 938
+    {646, 26, -1, -370, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat46", "", "Clap Pattern Step 46"},  // 939
+    {647, 26, -1, -376, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat47", "", "Clap Pattern Step 47"},  // 940
+    {648, 26, -1, -382, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat48", "", "Clap Pattern Step 48"},  // 941
+    {649, 26, -1, -388, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat49", "", "Clap Pattern Step 49"},  // 942
+    {650, 26, -1, -394, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat50", "", "Clap Pattern Step 50"},  // 943
+    {651, 26, -1, -400, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat51", "", "Clap Pattern Step 51"},  // 944
+    {652, 26, -1, -406, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat52", "", "Clap Pattern Step 52"},  // 945
+    {653, 26, -1, -412, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat53", "", "Clap Pattern Step 53"},  // 946
+    {654, 26, -1, -418, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat54", "", "Clap Pattern Step 54"},  // 947
+    {655, 26, -1, -424, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat55", "", "Clap Pattern Step 55"},  // 948
+    {656, 26, -1, -430, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat56", "", "Clap Pattern Step 56"},  // 949
+    {657, 26, -1, -436, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat57", "", "Clap Pattern Step 57"},  // 950
+    {658, 26, -1, -442, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat58", "", "Clap Pattern Step 58"},  // 951
+    {659, 26, -1, -448, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat59", "", "Clap Pattern Step 59"},  // 952
+    {660, 26, -1, -454, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat60", "", "Clap Pattern Step 60"},  // 953
+    {661, 26, -1, -460, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat61", "", "Clap Pattern Step 61"},  // 954
+    {662, 26, -1, -466, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat62", "", "Clap Pattern Step 62"},  // 955
+    {663, 26, -1, -472, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat63", "", "Clap Pattern Step 63"},  // 956
+    {664, 26, -1, -478, -132, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Pat64", "", "Clap Pattern Step 64"},  // 957
+    {0, kLayoutTextStyle, 0, 384, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 958
+    {2362, 130, 21056, 126, 123, "PatHit.png", 0.0f, 100.0f, 0.0f, 100.0f, "Clap Pattern", "", nullptr},  // 959
+    {601, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 960
+    {799, 26, -1, -100, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat1", "", "Tom Pattern Step 1"},  // 961
+    {800, 26, -1, -106, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat2", "", "Tom Pattern Step 2"},  // 962
+    {801, 26, -1, -112, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat3", "", "Tom Pattern Step 3"},  // 963
+    {802, 26, -1, -118, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat4", "", "Tom Pattern Step 4"},  // 964
+    {803, 26, -1, -124, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat5", "", "Tom Pattern Step 5"},  // 965
+    {804, 26, -1, -130, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat6", "", "Tom Pattern Step 6"},  // 966
+    {805, 26, -1, -136, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat7", "", "Tom Pattern Step 7"},  // 967
+    {806, 26, -1, -142, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat8", "", "Tom Pattern Step 8"},  // 968
+    {807, 26, -1, -148, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat9", "", "Tom Pattern Step 9"},  // 969
+    {808, 26, -1, -154, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat10", "", "Tom Pattern Step 10"},  // 970
+    {809, 26, -1, -160, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat11", "", "Tom Pattern Step 11"},  // 971
+    {810, 26, -1, -166, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat12", "", "Tom Pattern Step 12"},  // 972
+    {811, 26, -1, -172, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat13", "", "Tom Pattern Step 13"},  // 973
+    {812, 26, -1, -178, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat14", "", "Tom Pattern Step 14"},  // 974
+    {813, 26, -1, -184, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat15", "", "Tom Pattern Step 15"},  // 975
+    {814, 26, -1, -190, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat16", "", "Tom Pattern Step 16"},  // 976
+    {815, 26, -1, -196, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat17", "", "Tom Pattern Step 17"},  // 977
+    {816, 26, -1, -202, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat18", "", "Tom Pattern Step 18"},  // 978
+    {817, 26, -1, -208, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat19", "", "Tom Pattern Step 19"},  // 979
+    {818, 26, -1, -214, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat20", "", "Tom Pattern Step 20"},  // 980
+    {819, 26, -1, -220, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat21", "", "Tom Pattern Step 21"},  // 981
+    {820, 26, -1, -226, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat22", "", "Tom Pattern Step 22"},  // 982
+    {821, 26, -1, -232, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat23", "", "Tom Pattern Step 23"},  // 983
+    {822, 26, -1, -238, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat24", "", "Tom Pattern Step 24"},  // 984
+    {823, 26, -1, -244, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat25", "", "Tom Pattern Step 25"},  // 985
+    {824, 26, -1, -250, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat26", "", "Tom Pattern Step 26"},  // 986
+    {825, 26, -1, -256, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat27", "", "Tom Pattern Step 27"},  // 987
+    {826, 26, -1, -262, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat28", "", "Tom Pattern Step 28"},  // 988
+    {827, 26, -1, -268, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat29", "", "Tom Pattern Step 29"},  // 989
+    {828, 26, -1, -274, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat30", "", "Tom Pattern Step 30"},  // 990
+    {829, 26, -1, -280, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat31", "", "Tom Pattern Step 31"},  // 991
+    {830, 26, -1, -286, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat32", "", "Tom Pattern Step 32"},  // 992
+    {831, 26, -1, -292, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat33", "", "Tom Pattern Step 33"},  // 993
+    {832, 26, -1, -298, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat34", "", "Tom Pattern Step 34"},  // 994
+    {833, 26, -1, -304, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat35", "", "Tom Pattern Step 35"},  // 995
+    {834, 26, -1, -310, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat36", "", "Tom Pattern Step 36"},  // 996
+    {835, 26, -1, -316, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat37", "", "Tom Pattern Step 37"},  // 997
+    {836, 26, -1, -322, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat38", "", "Tom Pattern Step 38"},  // 998
+    {837, 26, -1, -328, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat39", "", "Tom Pattern Step 39"},  // 999
+    {838, 26, -1, -334, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat40", "", "Tom Pattern Step 40"},  // 1000
+    {839, 26, -1, -340, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat41", "", "Tom Pattern Step 41"},  // 1001
+    {840, 26, -1, -346, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat42", "", "Tom Pattern Step 42"},  // 1002
+    {841, 26, -1, -352, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat43", "", "Tom Pattern Step 43"},  // 1003
+    {842, 26, -1, -358, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat44", "", "Tom Pattern Step 44"},  // 1004
+    {843, 26, -1, -364, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat45", "", "Tom Pattern Step 45"},  // 1005
+    {844, 26, -1, -370, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat46", "", "Tom Pattern Step 46"},  // 1006
+    {845, 26, -1, -376, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat47", "", "Tom Pattern Step 47"},  // 1007
+    {846, 26, -1, -382, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat48", "", "Tom Pattern Step 48"},  // 1008
+    {847, 26, -1, -388, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat49", "", "Tom Pattern Step 49"},  // 1009
+    {848, 26, -1, -394, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat50", "", "Tom Pattern Step 50"},  // 1010
+    {849, 26, -1, -400, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat51", "", "Tom Pattern Step 51"},  // 1011
+    {850, 26, -1, -406, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat52", "", "Tom Pattern Step 52"},  // 1012
+    {851, 26, -1, -412, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat53", "", "Tom Pattern Step 53"},  // 1013
+    {852, 26, -1, -418, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat54", "", "Tom Pattern Step 54"},  // 1014
+    {853, 26, -1, -424, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat55", "", "Tom Pattern Step 55"},  // 1015
+    {854, 26, -1, -430, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat56", "", "Tom Pattern Step 56"},  // 1016
+    {855, 26, -1, -436, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat57", "", "Tom Pattern Step 57"},  // 1017
+    {856, 26, -1, -442, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat58", "", "Tom Pattern Step 58"},  // 1018
+    {857, 26, -1, -448, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat59", "", "Tom Pattern Step 59"},  // 1019
+    {858, 26, -1, -454, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat60", "", "Tom Pattern Step 60"},  // 1020
+    {859, 26, -1, -460, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat61", "", "Tom Pattern Step 61"},  // 1021
+    {860, 26, -1, -466, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat62", "", "Tom Pattern Step 62"},  // 1022
+    {861, 26, -1, -472, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat63", "", "Tom Pattern Step 63"},  // 1023
+    {862, 26, -1, -478, -148, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Pat64", "", "Tom Pattern Step 64"},  // 1024
+    {0, kLayoutTextStyle, 0, 384, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1025
+    {2363, 130, 21056, 126, 157, "PatHit.png", 0.0f, 100.0f, 0.0f, 100.0f, "Tom Pattern", "", nullptr},  // 1026
+    {799, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1027
+    {997, 26, -1, -100, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat1", "", "Perc1 Pattern Step 1"},  // 1028
+    {998, 26, -1, -106, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat2", "", "Perc1 Pattern Step 2"},  // 1029
+    {999, 26, -1, -112, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat3", "", "Perc1 Pattern Step 3"},  // 1030
+    {1000, 26, -1, -118, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat4", "", "Perc1 Pattern Step 4"},  // 1031
+    {1001, 26, -1, -124, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat5", "", "Perc1 Pattern Step 5"},  // 1032
+    {1002, 26, -1, -130, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat6", "", "Perc1 Pattern Step 6"},  // 1033
+    {1003, 26, -1, -136, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat7", "", "Perc1 Pattern Step 7"},  // 1034
+    {1004, 26, -1, -142, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat8", "", "Perc1 Pattern Step 8"},  // 1035
+    {1005, 26, -1, -148, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat9", "", "Perc1 Pattern Step 9"},  // 1036
+    {1006, 26, -1, -154, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat10", "", "Perc1 Pattern Step 10"},  // 1037
+    {1007, 26, -1, -160, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat11", "", "Perc1 Pattern Step 11"},  // 1038
+    {1008, 26, -1, -166, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat12", "", "Perc1 Pattern Step 12"},  // 1039
+    {1009, 26, -1, -172, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat13", "", "Perc1 Pattern Step 13"},  // 1040
+    {1010, 26, -1, -178, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat14", "", "Perc1 Pattern Step 14"},  // 1041
+    {1011, 26, -1, -184, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat15", "", "Perc1 Pattern Step 15"},  // 1042
+    {1012, 26, -1, -190, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat16", "", "Perc1 Pattern Step 16"},  // 1043
+    {1013, 26, -1, -196, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat17", "", "Perc1 Pattern Step 17"},  // 1044
+    {1014, 26, -1, -202, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat18", "", "Perc1 Pattern Step 18"},  // 1045
+    {1015, 26, -1, -208, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat19", "", "Perc1 Pattern Step 19"},  // 1046
+    {1016, 26, -1, -214, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat20", "", "Perc1 Pattern Step 20"},  // 1047
+    {1017, 26, -1, -220, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat21", "", "Perc1 Pattern Step 21"},  // 1048
+    {1018, 26, -1, -226, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat22", "", "Perc1 Pattern Step 22"},  // 1049
+    {1019, 26, -1, -232, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat23", "", "Perc1 Pattern Step 23"},  // 1050
+    {1020, 26, -1, -238, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat24", "", "Perc1 Pattern Step 24"},  // 1051
+    {1021, 26, -1, -244, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat25", "", "Perc1 Pattern Step 25"},  // 1052
+    {1022, 26, -1, -250, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat26", "", "Perc1 Pattern Step 26"},  // 1053
+    {1023, 26, -1, -256, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat27", "", "Perc1 Pattern Step 27"},  // 1054
+    {1024, 26, -1, -262, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat28", "", "Perc1 Pattern Step 28"},  // 1055
+    {1025, 26, -1, -268, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat29", "", "Perc1 Pattern Step 29"},  // 1056
+    {1026, 26, -1, -274, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat30", "", "Perc1 Pattern Step 30"},  // 1057
+    {1027, 26, -1, -280, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat31", "", "Perc1 Pattern Step 31"},  // 1058
+    {1028, 26, -1, -286, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat32", "", "Perc1 Pattern Step 32"},  // 1059
+    {1029, 26, -1, -292, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat33", "", "Perc1 Pattern Step 33"},  // 1060
+    {1030, 26, -1, -298, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat34", "", "Perc1 Pattern Step 34"},  // 1061
+    {1031, 26, -1, -304, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat35", "", "Perc1 Pattern Step 35"},  // 1062
+    {1032, 26, -1, -310, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat36", "", "Perc1 Pattern Step 36"},  // 1063
+    {1033, 26, -1, -316, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat37", "", "Perc1 Pattern Step 37"},  // 1064
+    {1034, 26, -1, -322, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat38", "", "Perc1 Pattern Step 38"},  // 1065
+    {1035, 26, -1, -328, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat39", "", "Perc1 Pattern Step 39"},  // 1066
+    {1036, 26, -1, -334, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat40", "", "Perc1 Pattern Step 40"},  // 1067
+    {1037, 26, -1, -340, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat41", "", "Perc1 Pattern Step 41"},  // 1068
+    {1038, 26, -1, -346, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat42", "", "Perc1 Pattern Step 42"},  // 1069
+    {1039, 26, -1, -352, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat43", "", "Perc1 Pattern Step 43"},  // 1070
+    {1040, 26, -1, -358, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat44", "", "Perc1 Pattern Step 44"},  // 1071
+    {1041, 26, -1, -364, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat45", "", "Perc1 Pattern Step 45"},  // 1072
+    {1042, 26, -1, -370, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat46", "", "Perc1 Pattern Step 46"},  // 1073
+    {1043, 26, -1, -376, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat47", "", "Perc1 Pattern Step 47"},  // 1074
+    {1044, 26, -1, -382, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat48", "", "Perc1 Pattern Step 48"},  // 1075
+    {1045, 26, -1, -388, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat49", "", "Perc1 Pattern Step 49"},  // 1076
+    {1046, 26, -1, -394, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat50", "", "Perc1 Pattern Step 50"},  // 1077
+    {1047, 26, -1, -400, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat51", "", "Perc1 Pattern Step 51"},  // 1078
+    {1048, 26, -1, -406, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat52", "", "Perc1 Pattern Step 52"},  // 1079
+    {1049, 26, -1, -412, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat53", "", "Perc1 Pattern Step 53"},  // 1080
+    {1050, 26, -1, -418, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat54", "", "Perc1 Pattern Step 54"},  // 1081
+    {1051, 26, -1, -424, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat55", "", "Perc1 Pattern Step 55"},  // 1082
+    {1052, 26, -1, -430, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat56", "", "Perc1 Pattern Step 56"},  // 1083
+    {1053, 26, -1, -436, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat57", "", "Perc1 Pattern Step 57"},  // 1084
+    {1054, 26, -1, -442, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat58", "", "Perc1 Pattern Step 58"},  // 1085
+    {1055, 26, -1, -448, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat59", "", "Perc1 Pattern Step 59"},  // 1086
+    {1056, 26, -1, -454, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat60", "", "Perc1 Pattern Step 60"},  // 1087
+    {1057, 26, -1, -460, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat61", "", "Perc1 Pattern Step 61"},  // 1088
+    {1058, 26, -1, -466, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat62", "", "Perc1 Pattern Step 62"},  // 1089
+    {1059, 26, -1, -472, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat63", "", "Perc1 Pattern Step 63"},  // 1090
+    {1060, 26, -1, -478, -164, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Pat64", "", "Perc1 Pattern Step 64"},  // 1091
+    {0, kLayoutTextStyle, 0, 384, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1092
+    {2364, 130, 21056, 126, 191, "PatHit.png", 0.0f, 100.0f, 0.0f, 100.0f, "Perc1 Pattern", "", nullptr},  // 1093
+    {997, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1094
+    {1195, 26, -1, -100, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat1", "", "Perc2 Pattern Step 1"},  // 1095
+    {1196, 26, -1, -106, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat2", "", "Perc2 Pattern Step 2"},  // 1096
+    {1197, 26, -1, -112, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat3", "", "Perc2 Pattern Step 3"},  // 1097
+    {1198, 26, -1, -118, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat4", "", "Perc2 Pattern Step 4"},  // 1098
+    {1199, 26, -1, -124, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat5", "", "Perc2 Pattern Step 5"},  // 1099
+    {1200, 26, -1, -130, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat6", "", "Perc2 Pattern Step 6"},  // 1100
+    {1201, 26, -1, -136, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat7", "", "Perc2 Pattern Step 7"},  // 1101
+    {1202, 26, -1, -142, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat8", "", "Perc2 Pattern Step 8"},  // 1102
+    {1203, 26, -1, -148, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat9", "", "Perc2 Pattern Step 9"},  // 1103
+    {1204, 26, -1, -154, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat10", "", "Perc2 Pattern Step 10"},  // 1104
+    {1205, 26, -1, -160, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat11", "", "Perc2 Pattern Step 11"},  // 1105
+    {1206, 26, -1, -166, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat12", "", "Perc2 Pattern Step 12"},  // 1106
+    {1207, 26, -1, -172, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat13", "", "Perc2 Pattern Step 13"},  // 1107
+    {1208, 26, -1, -178, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat14", "", "Perc2 Pattern Step 14"},  // 1108
+    {1209, 26, -1, -184, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat15", "", "Perc2 Pattern Step 15"},  // 1109
+    {1210, 26, -1, -190, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat16", "", "Perc2 Pattern Step 16"},  // 1110
+    {1211, 26, -1, -196, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat17", "", "Perc2 Pattern Step 17"},  // 1111
+    {1212, 26, -1, -202, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat18", "", "Perc2 Pattern Step 18"},  // 1112
+    {1213, 26, -1, -208, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat19", "", "Perc2 Pattern Step 19"},  // 1113
+    {1214, 26, -1, -214, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat20", "", "Perc2 Pattern Step 20"},  // 1114
+    {1215, 26, -1, -220, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat21", "", "Perc2 Pattern Step 21"},  // 1115
+    {1216, 26, -1, -226, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat22", "", "Perc2 Pattern Step 22"},  // 1116
+    {1217, 26, -1, -232, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat23", "", "Perc2 Pattern Step 23"},  // 1117
+    {1218, 26, -1, -238, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat24", "", "Perc2 Pattern Step 24"},  // 1118
+    {1219, 26, -1, -244, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat25", "", "Perc2 Pattern Step 25"},  // 1119
+    {1220, 26, -1, -250, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat26", "", "Perc2 Pattern Step 26"},  // 1120
+    {1221, 26, -1, -256, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat27", "", "Perc2 Pattern Step 27"},  // 1121
+    {1222, 26, -1, -262, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat28", "", "Perc2 Pattern Step 28"},  // 1122
+    {1223, 26, -1, -268, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat29", "", "Perc2 Pattern Step 29"},  // 1123
+    {1224, 26, -1, -274, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat30", "", "Perc2 Pattern Step 30"},  // 1124
+    {1225, 26, -1, -280, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat31", "", "Perc2 Pattern Step 31"},  // 1125
+    {1226, 26, -1, -286, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat32", "", "Perc2 Pattern Step 32"},  // 1126
+    {1227, 26, -1, -292, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat33", "", "Perc2 Pattern Step 33"},  // 1127
+    {1228, 26, -1, -298, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat34", "", "Perc2 Pattern Step 34"},  // 1128
+    {1229, 26, -1, -304, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat35", "", "Perc2 Pattern Step 35"},  // 1129
+    {1230, 26, -1, -310, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat36", "", "Perc2 Pattern Step 36"},  // 1130
+    {1231, 26, -1, -316, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat37", "", "Perc2 Pattern Step 37"},  // 1131
+    {1232, 26, -1, -322, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat38", "", "Perc2 Pattern Step 38"},  // 1132
+    {1233, 26, -1, -328, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat39", "", "Perc2 Pattern Step 39"},  // 1133
+    {1234, 26, -1, -334, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat40", "", "Perc2 Pattern Step 40"},  // 1134
+    {1235, 26, -1, -340, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat41", "", "Perc2 Pattern Step 41"},  // 1135
+    {1236, 26, -1, -346, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat42", "", "Perc2 Pattern Step 42"},  // 1136
+    {1237, 26, -1, -352, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat43", "", "Perc2 Pattern Step 43"},  // 1137
+    {1238, 26, -1, -358, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat44", "", "Perc2 Pattern Step 44"},  // 1138
+    {1239, 26, -1, -364, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat45", "", "Perc2 Pattern Step 45"},  // 1139
+    {1240, 26, -1, -370, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat46", "", "Perc2 Pattern Step 46"},  // 1140
+    {1241, 26, -1, -376, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat47", "", "Perc2 Pattern Step 47"},  // 1141
+    {1242, 26, -1, -382, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat48", "", "Perc2 Pattern Step 48"},  // 1142
+    {1243, 26, -1, -388, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat49", "", "Perc2 Pattern Step 49"},  // 1143
+    {1244, 26, -1, -394, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat50", "", "Perc2 Pattern Step 50"},  // 1144
+    {1245, 26, -1, -400, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat51", "", "Perc2 Pattern Step 51"},  // 1145
+    {1246, 26, -1, -406, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat52", "", "Perc2 Pattern Step 52"},  // 1146
+    {1247, 26, -1, -412, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat53", "", "Perc2 Pattern Step 53"},  // 1147
+    {1248, 26, -1, -418, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat54", "", "Perc2 Pattern Step 54"},  // 1148
+    {1249, 26, -1, -424, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat55", "", "Perc2 Pattern Step 55"},  // 1149
+    {1250, 26, -1, -430, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat56", "", "Perc2 Pattern Step 56"},  // 1150
+    {1251, 26, -1, -436, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat57", "", "Perc2 Pattern Step 57"},  // 1151
+    {1252, 26, -1, -442, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat58", "", "Perc2 Pattern Step 58"},  // 1152
+    {1253, 26, -1, -448, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat59", "", "Perc2 Pattern Step 59"},  // 1153
+    {1254, 26, -1, -454, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat60", "", "Perc2 Pattern Step 60"},  // 1154
+    {1255, 26, -1, -460, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat61", "", "Perc2 Pattern Step 61"},  // 1155
+    {1256, 26, -1, -466, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat62", "", "Perc2 Pattern Step 62"},  // 1156
+    {1257, 26, -1, -472, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat63", "", "Perc2 Pattern Step 63"},  // 1157
+    {1258, 26, -1, -478, -180, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Pat64", "", "Perc2 Pattern Step 64"},  // 1158
+    {0, kLayoutTextStyle, 0, 384, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1159
+    {2365, 130, 21056, 126, 225, "PatHit.png", 0.0f, 100.0f, 0.0f, 100.0f, "Perc2 Pattern", "", nullptr},  // 1160
+    {1195, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1161
+    {1393, 26, -1, -100, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat1", "", "HiHat Pattern Step 1"},  // 1162
+    {1394, 26, -1, -106, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat2", "", "HiHat Pattern Step 2"},  // 1163
+    {1395, 26, -1, -112, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat3", "", "HiHat Pattern Step 3"},  // 1164
+    {1396, 26, -1, -118, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat4", "", "HiHat Pattern Step 4"},  // 1165
+    {1397, 26, -1, -124, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat5", "", "HiHat Pattern Step 5"},  // 1166
+    {1398, 26, -1, -130, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat6", "", "HiHat Pattern Step 6"},  // 1167
+    {1399, 26, -1, -136, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat7", "", "HiHat Pattern Step 7"},  // 1168
+    {1400, 26, -1, -142, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat8", "", "HiHat Pattern Step 8"},  // 1169
+    {1401, 26, -1, -148, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat9", "", "HiHat Pattern Step 9"},  // 1170
+    {1402, 26, -1, -154, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat10", "", "HiHat Pattern Step 10"},  // 1171
+    {1403, 26, -1, -160, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat11", "", "HiHat Pattern Step 11"},  // 1172
+    {1404, 26, -1, -166, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat12", "", "HiHat Pattern Step 12"},  // 1173
+    {1405, 26, -1, -172, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat13", "", "HiHat Pattern Step 13"},  // 1174
+    {1406, 26, -1, -178, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat14", "", "HiHat Pattern Step 14"},  // 1175
+    {1407, 26, -1, -184, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat15", "", "HiHat Pattern Step 15"},  // 1176
+    {1408, 26, -1, -190, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat16", "", "HiHat Pattern Step 16"},  // 1177
+    {1409, 26, -1, -196, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat17", "", "HiHat Pattern Step 17"},  // 1178
+    {1410, 26, -1, -202, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat18", "", "HiHat Pattern Step 18"},  // 1179
+    {1411, 26, -1, -208, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat19", "", "HiHat Pattern Step 19"},  // 1180
+    {1412, 26, -1, -214, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat20", "", "HiHat Pattern Step 20"},  // 1181
+    {1413, 26, -1, -220, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat21", "", "HiHat Pattern Step 21"},  // 1182
+    {1414, 26, -1, -226, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat22", "", "HiHat Pattern Step 22"},  // 1183
+    {1415, 26, -1, -232, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat23", "", "HiHat Pattern Step 23"},  // 1184
+    {1416, 26, -1, -238, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat24", "", "HiHat Pattern Step 24"},  // 1185
+    {1417, 26, -1, -244, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat25", "", "HiHat Pattern Step 25"},  // 1186
+    {1418, 26, -1, -250, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat26", "", "HiHat Pattern Step 26"},  // 1187
+    {1419, 26, -1, -256, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat27", "", "HiHat Pattern Step 27"},  // 1188
+    {1420, 26, -1, -262, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat28", "", "HiHat Pattern Step 28"},  // 1189
+    {1421, 26, -1, -268, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat29", "", "HiHat Pattern Step 29"},  // 1190
+    {1422, 26, -1, -274, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat30", "", "HiHat Pattern Step 30"},  // 1191
+    {1423, 26, -1, -280, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat31", "", "HiHat Pattern Step 31"},  // 1192
+    {1424, 26, -1, -286, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat32", "", "HiHat Pattern Step 32"},  // 1193
+    {1425, 26, -1, -292, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat33", "", "HiHat Pattern Step 33"},  // 1194
+    {1426, 26, -1, -298, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat34", "", "HiHat Pattern Step 34"},  // 1195
+    {1427, 26, -1, -304, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat35", "", "HiHat Pattern Step 35"},  // 1196
+    {1428, 26, -1, -310, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat36", "", "HiHat Pattern Step 36"},  // 1197
+    {1429, 26, -1, -316, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat37", "", "HiHat Pattern Step 37"},  // 1198
+    {1430, 26, -1, -322, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat38", "", "HiHat Pattern Step 38"},  // 1199
+    {1431, 26, -1, -328, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat39", "", "HiHat Pattern Step 39"},  // 1200
+    {1432, 26, -1, -334, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat40", "", "HiHat Pattern Step 40"},  // 1201
+    {1433, 26, -1, -340, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat41", "", "HiHat Pattern Step 41"},  // 1202
+    {1434, 26, -1, -346, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat42", "", "HiHat Pattern Step 42"},  // 1203
+    {1435, 26, -1, -352, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat43", "", "HiHat Pattern Step 43"},  // 1204
+    {1436, 26, -1, -358, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat44", "", "HiHat Pattern Step 44"},  // 1205
+    {1437, 26, -1, -364, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat45", "", "HiHat Pattern Step 45"},  // 1206
+    {1438, 26, -1, -370, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat46", "", "HiHat Pattern Step 46"},  // 1207
+    {1439, 26, -1, -376, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat47", "", "HiHat Pattern Step 47"},  // 1208
+    {1440, 26, -1, -382, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat48", "", "HiHat Pattern Step 48"},  // 1209
+    {1441, 26, -1, -388, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat49", "", "HiHat Pattern Step 49"},  // 1210
+    {1442, 26, -1, -394, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat50", "", "HiHat Pattern Step 50"},  // 1211
+    {1443, 26, -1, -400, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat51", "", "HiHat Pattern Step 51"},  // 1212
+    {1444, 26, -1, -406, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat52", "", "HiHat Pattern Step 52"},  // 1213
+    {1445, 26, -1, -412, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat53", "", "HiHat Pattern Step 53"},  // 1214
+    {1446, 26, -1, -418, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat54", "", "HiHat Pattern Step 54"},  // 1215
+    {1447, 26, -1, -424, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat55", "", "HiHat Pattern Step 55"},  // 1216
+    {1448, 26, -1, -430, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat56", "", "HiHat Pattern Step 56"},  // 1217
+    {1449, 26, -1, -436, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat57", "", "HiHat Pattern Step 57"},  // 1218
+    {1450, 26, -1, -442, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat58", "", "HiHat Pattern Step 58"},  // 1219
+    {1451, 26, -1, -448, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat59", "", "HiHat Pattern Step 59"},  // 1220
+    {1452, 26, -1, -454, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat60", "", "HiHat Pattern Step 60"},  // 1221
+    {1453, 26, -1, -460, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat61", "", "HiHat Pattern Step 61"},  // 1222
+    {1454, 26, -1, -466, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat62", "", "HiHat Pattern Step 62"},  // 1223
+    {1455, 26, -1, -472, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat63", "", "HiHat Pattern Step 63"},  // 1224
+    {1456, 26, -1, -478, -196, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Pat64", "", "HiHat Pattern Step 64"},  // 1225
+    {0, kLayoutTextStyle, 0, 384, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1226
+    {2366, 130, 21056, 126, 259, "PatHit.png", 0.0f, 100.0f, 0.0f, 100.0f, "HiHat Pattern", "", nullptr},  // 1227
+    {1393, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1228
+    {1591, 26, -1, -100, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat1", "", "Cymbal Pattern Step 1"},  // 1229
+    {1592, 26, -1, -106, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat2", "", "Cymbal Pattern Step 2"},  // 1230
+    {1593, 26, -1, -112, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat3", "", "Cymbal Pattern Step 3"},  // 1231
+    {1594, 26, -1, -118, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat4", "", "Cymbal Pattern Step 4"},  // 1232
+    {1595, 26, -1, -124, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat5", "", "Cymbal Pattern Step 5"},  // 1233
+    {1596, 26, -1, -130, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat6", "", "Cymbal Pattern Step 6"},  // 1234
+    {1597, 26, -1, -136, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat7", "", "Cymbal Pattern Step 7"},  // 1235
+    {1598, 26, -1, -142, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat8", "", "Cymbal Pattern Step 8"},  // 1236
+    {1599, 26, -1, -148, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat9", "", "Cymbal Pattern Step 9"},  // 1237
+    {1600, 26, -1, -154, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat10", "", "Cymbal Pattern Step 10"},  // 1238
+    {1601, 26, -1, -160, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat11", "", "Cymbal Pattern Step 11"},  // 1239
+    {1602, 26, -1, -166, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat12", "", "Cymbal Pattern Step 12"},  // 1240
+    {1603, 26, -1, -172, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat13", "", "Cymbal Pattern Step 13"},  // 1241
+    {1604, 26, -1, -178, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat14", "", "Cymbal Pattern Step 14"},  // 1242
+    {1605, 26, -1, -184, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat15", "", "Cymbal Pattern Step 15"},  // 1243
+    {1606, 26, -1, -190, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat16", "", "Cymbal Pattern Step 16"},  // 1244
+    {1607, 26, -1, -196, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat17", "", "Cymbal Pattern Step 17"},  // 1245
+    {1608, 26, -1, -202, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat18", "", "Cymbal Pattern Step 18"},  // 1246
+    {1609, 26, -1, -208, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat19", "", "Cymbal Pattern Step 19"},  // 1247
+    {1610, 26, -1, -214, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat20", "", "Cymbal Pattern Step 20"},  // 1248
+    {1611, 26, -1, -220, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat21", "", "Cymbal Pattern Step 21"},  // 1249
+    {1612, 26, -1, -226, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat22", "", "Cymbal Pattern Step 22"},  // 1250
+    {1613, 26, -1, -232, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat23", "", "Cymbal Pattern Step 23"},  // 1251
+    {1614, 26, -1, -238, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat24", "", "Cymbal Pattern Step 24"},  // 1252
+    {1615, 26, -1, -244, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat25", "", "Cymbal Pattern Step 25"},  // 1253
+    {1616, 26, -1, -250, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat26", "", "Cymbal Pattern Step 26"},  // 1254
+    {1617, 26, -1, -256, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat27", "", "Cymbal Pattern Step 27"},  // 1255
+    {1618, 26, -1, -262, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat28", "", "Cymbal Pattern Step 28"},  // 1256
+    {1619, 26, -1, -268, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat29", "", "Cymbal Pattern Step 29"},  // 1257
+    {1620, 26, -1, -274, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat30", "", "Cymbal Pattern Step 30"},  // 1258
+    {1621, 26, -1, -280, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat31", "", "Cymbal Pattern Step 31"},  // 1259
+    {1622, 26, -1, -286, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat32", "", "Cymbal Pattern Step 32"},  // 1260
+    {1623, 26, -1, -292, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat33", "", "Cymbal Pattern Step 33"},  // 1261
+    {1624, 26, -1, -298, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat34", "", "Cymbal Pattern Step 34"},  // 1262
+    {1625, 26, -1, -304, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat35", "", "Cymbal Pattern Step 35"},  // 1263
+    {1626, 26, -1, -310, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat36", "", "Cymbal Pattern Step 36"},  // 1264
+    {1627, 26, -1, -316, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat37", "", "Cymbal Pattern Step 37"},  // 1265
+    {1628, 26, -1, -322, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat38", "", "Cymbal Pattern Step 38"},  // 1266
+    {1629, 26, -1, -328, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat39", "", "Cymbal Pattern Step 39"},  // 1267
+    {1630, 26, -1, -334, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat40", "", "Cymbal Pattern Step 40"},  // 1268
+    {1631, 26, -1, -340, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat41", "", "Cymbal Pattern Step 41"},  // 1269
+    {1632, 26, -1, -346, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat42", "", "Cymbal Pattern Step 42"},  // 1270
+    {1633, 26, -1, -352, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat43", "", "Cymbal Pattern Step 43"},  // 1271
+    {1634, 26, -1, -358, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat44", "", "Cymbal Pattern Step 44"},  // 1272
+    {1635, 26, -1, -364, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat45", "", "Cymbal Pattern Step 45"},  // 1273
+    {1636, 26, -1, -370, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat46", "", "Cymbal Pattern Step 46"},  // 1274
+    {1637, 26, -1, -376, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat47", "", "Cymbal Pattern Step 47"},  // 1275
+    {1638, 26, -1, -382, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat48", "", "Cymbal Pattern Step 48"},  // 1276
+    {1639, 26, -1, -388, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat49", "", "Cymbal Pattern Step 49"},  // 1277
+    {1640, 26, -1, -394, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat50", "", "Cymbal Pattern Step 50"},  // 1278
+    {1641, 26, -1, -400, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat51", "", "Cymbal Pattern Step 51"},  // 1279
+    {1642, 26, -1, -406, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat52", "", "Cymbal Pattern Step 52"},  // 1280
+    {1643, 26, -1, -412, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat53", "", "Cymbal Pattern Step 53"},  // 1281
+    {1644, 26, -1, -418, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat54", "", "Cymbal Pattern Step 54"},  // 1282
+    {1645, 26, -1, -424, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat55", "", "Cymbal Pattern Step 55"},  // 1283
+    {1646, 26, -1, -430, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat56", "", "Cymbal Pattern Step 56"},  // 1284
+    {1647, 26, -1, -436, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat57", "", "Cymbal Pattern Step 57"},  // 1285
+    {1648, 26, -1, -442, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat58", "", "Cymbal Pattern Step 58"},  // 1286
+    {1649, 26, -1, -448, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat59", "", "Cymbal Pattern Step 59"},  // 1287
+    {1650, 26, -1, -454, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat60", "", "Cymbal Pattern Step 60"},  // 1288
+    {1651, 26, -1, -460, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat61", "", "Cymbal Pattern Step 61"},  // 1289
+    {1652, 26, -1, -466, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat62", "", "Cymbal Pattern Step 62"},  // 1290
+    {1653, 26, -1, -472, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat63", "", "Cymbal Pattern Step 63"},  // 1291
+    {1654, 26, -1, -478, -212, "switch_seq.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Pat64", "", "Cymbal Pattern Step 64"},  // 1292
+    {0, kLayoutTextStyle, 0, 384, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1293
+    {2367, 130, 21056, 126, 293, "PatHit.png", 0.0f, 100.0f, 0.0f, 100.0f, "Cymbal Pattern", "", nullptr},  // 1294
+    {1591, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1295
+    {333, 26, -1, -100, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc1", "", "Kick Accent Step 1"},  // 1296
+    {334, 26, -1, -106, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc2", "", "Kick Accent Step 2"},  // 1297
+    {335, 26, -1, -112, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc3", "", "Kick Accent Step 3"},  // 1298
+    {336, 26, -1, -118, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc4", "", "Kick Accent Step 4"},  // 1299
+    {337, 26, -1, -124, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc5", "", "Kick Accent Step 5"},  // 1300
+    {338, 26, -1, -130, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc6", "", "Kick Accent Step 6"},  // 1301
+    {339, 26, -1, -136, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc7", "", "Kick Accent Step 7"},  // 1302
+    {340, 26, -1, -142, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc8", "", "Kick Accent Step 8"},  // 1303
+    {341, 26, -1, -148, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc9", "", "Kick Accent Step 9"},  // 1304
+    {342, 26, -1, -154, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc10", "", "Kick Accent Step 10"},  // 1305
+    {343, 26, -1, -160, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc11", "", "Kick Accent Step 11"},  // 1306
+    {344, 26, -1, -166, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc12", "", "Kick Accent Step 12"},  // 1307
+    {345, 26, -1, -172, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc13", "", "Kick Accent Step 13"},  // 1308
+    {346, 26, -1, -178, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc14", "", "Kick Accent Step 14"},  // 1309
+    {347, 26, -1, -184, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc15", "", "Kick Accent Step 15"},  // 1310
+    {348, 26, -1, -190, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc16", "", "Kick Accent Step 16"},  // 1311
+    {349, 26, -1, -196, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc17", "", "Kick Accent Step 17"},  // 1312
+    {350, 26, -1, -202, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc18", "", "Kick Accent Step 18"},  // 1313
+    {351, 26, -1, -208, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc19", "", "Kick Accent Step 19"},  // 1314
+    {352, 26, -1, -214, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc20", "", "Kick Accent Step 20"},  // 1315
+    {353, 26, -1, -220, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc21", "", "Kick Accent Step 21"},  // 1316
+    {354, 26, -1, -226, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc22", "", "Kick Accent Step 22"},  // 1317
+    {355, 26, -1, -232, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc23", "", "Kick Accent Step 23"},  // 1318
+    {356, 26, -1, -238, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc24", "", "Kick Accent Step 24"},  // 1319
+    {357, 26, -1, -244, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc25", "", "Kick Accent Step 25"},  // 1320
+    {358, 26, -1, -250, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc26", "", "Kick Accent Step 26"},  // 1321
+    {359, 26, -1, -256, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc27", "", "Kick Accent Step 27"},  // 1322
+    {360, 26, -1, -262, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc28", "", "Kick Accent Step 28"},  // 1323
+    {361, 26, -1, -268, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc29", "", "Kick Accent Step 29"},  // 1324
+    {362, 26, -1, -274, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc30", "", "Kick Accent Step 30"},  // 1325
+    {363, 26, -1, -280, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc31", "", "Kick Accent Step 31"},  // 1326
+    {364, 26, -1, -286, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc32", "", "Kick Accent Step 32"},  // 1327
+    {365, 26, -1, -292, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc33", "", "Kick Accent Step 33"},  // 1328
+    {366, 26, -1, -298, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc34", "", "Kick Accent Step 34"},  // 1329
+    {367, 26, -1, -304, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc35", "", "Kick Accent Step 35"},  // 1330
+    {368, 26, -1, -310, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc36", "", "Kick Accent Step 36"},  // 1331
+    {369, 26, -1, -316, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc37", "", "Kick Accent Step 37"},  // 1332
+    {370, 26, -1, -322, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc38", "", "Kick Accent Step 38"},  // 1333
+    {371, 26, -1, -328, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc39", "", "Kick Accent Step 39"},  // 1334
+    {372, 26, -1, -334, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc40", "", "Kick Accent Step 40"},  // 1335
+    {373, 26, -1, -340, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc41", "", "Kick Accent Step 41"},  // 1336
+    {374, 26, -1, -346, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc42", "", "Kick Accent Step 42"},  // 1337
+    {375, 26, -1, -352, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc43", "", "Kick Accent Step 43"},  // 1338
+    {376, 26, -1, -358, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc44", "", "Kick Accent Step 44"},  // 1339
+    {377, 26, -1, -364, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc45", "", "Kick Accent Step 45"},  // 1340
+    {378, 26, -1, -370, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc46", "", "Kick Accent Step 46"},  // 1341
+    {379, 26, -1, -376, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc47", "", "Kick Accent Step 47"},  // 1342
+    {380, 26, -1, -382, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc48", "", "Kick Accent Step 48"},  // 1343
+    {381, 26, -1, -388, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc49", "", "Kick Accent Step 49"},  // 1344
+    {382, 26, -1, -394, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc50", "", "Kick Accent Step 50"},  // 1345
+    {383, 26, -1, -400, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc51", "", "Kick Accent Step 51"},  // 1346
+    {384, 26, -1, -406, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc52", "", "Kick Accent Step 52"},  // 1347
+    {385, 26, -1, -412, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc53", "", "Kick Accent Step 53"},  // 1348
+    {386, 26, -1, -418, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc54", "", "Kick Accent Step 54"},  // 1349
+    {387, 26, -1, -424, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc55", "", "Kick Accent Step 55"},  // 1350
+    {388, 26, -1, -430, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc56", "", "Kick Accent Step 56"},  // 1351
+    {389, 26, -1, -436, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc57", "", "Kick Accent Step 57"},  // 1352
+    {390, 26, -1, -442, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc58", "", "Kick Accent Step 58"},  // 1353
+    {391, 26, -1, -448, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc59", "", "Kick Accent Step 59"},  // 1354
+    {392, 26, -1, -454, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc60", "", "Kick Accent Step 60"},  // 1355
+    {393, 26, -1, -460, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc61", "", "Kick Accent Step 61"},  // 1356
+    {394, 26, -1, -466, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc62", "", "Kick Accent Step 62"},  // 1357
+    {395, 26, -1, -472, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc63", "", "Kick Accent Step 63"},  // 1358
+    {396, 26, -1, -478, -228, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Acc64", "", "Kick Accent Step 64"},  // 1359
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1360
+    {2368, 130, 21056, 126, 77, "PatAcc.png", 0.0f, 100.0f, 0.0f, 100.0f, "Kick Accent", "", nullptr},  // 1361
+    {333, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1362
+    {531, 26, -1, -100, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc1", "", "Snare Accent Step 1"},  // 1363
+    {532, 26, -1, -106, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc2", "", "Snare Accent Step 2"},  // 1364
+    {533, 26, -1, -112, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc3", "", "Snare Accent Step 3"},  // 1365
+    {534, 26, -1, -118, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc4", "", "Snare Accent Step 4"},  // 1366
+    {535, 26, -1, -124, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc5", "", "Snare Accent Step 5"},  // 1367
+    {536, 26, -1, -130, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc6", "", "Snare Accent Step 6"},  // 1368
+    {537, 26, -1, -136, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc7", "", "Snare Accent Step 7"},  // 1369
+    {538, 26, -1, -142, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc8", "", "Snare Accent Step 8"},  // 1370
+    {539, 26, -1, -148, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc9", "", "Snare Accent Step 9"},  // 1371
+    {540, 26, -1, -154, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc10", "", "Snare Accent Step 10"},  // 1372
+    {541, 26, -1, -160, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc11", "", "Snare Accent Step 11"},  // 1373
+    {542, 26, -1, -166, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc12", "", "Snare Accent Step 12"},  // 1374
+    {543, 26, -1, -172, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc13", "", "Snare Accent Step 13"},  // 1375
+    {544, 26, -1, -178, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc14", "", "Snare Accent Step 14"},  // 1376
+    {545, 26, -1, -184, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc15", "", "Snare Accent Step 15"},  // 1377
+    {546, 26, -1, -190, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc16", "", "Snare Accent Step 16"},  // 1378
+    {547, 26, -1, -196, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc17", "", "Snare Accent Step 17"},  // 1379
+    {548, 26, -1, -202, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc18", "", "Snare Accent Step 18"},  // 1380
+    {549, 26, -1, -208, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc19", "", "Snare Accent Step 19"},  // 1381
+    {550, 26, -1, -214, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc20", "", "Snare Accent Step 20"},  // 1382
+    {551, 26, -1, -220, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc21", "", "Snare Accent Step 21"},  // 1383
+    {552, 26, -1, -226, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc22", "", "Snare Accent Step 22"},  // 1384
+    {553, 26, -1, -232, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc23", "", "Snare Accent Step 23"},  // 1385
+    {554, 26, -1, -238, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc24", "", "Snare Accent Step 24"},  // 1386
+    {555, 26, -1, -244, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc25", "", "Snare Accent Step 25"},  // 1387
+    {556, 26, -1, -250, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc26", "", "Snare Accent Step 26"},  // 1388
+    {557, 26, -1, -256, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc27", "", "Snare Accent Step 27"},  // 1389
+    {558, 26, -1, -262, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc28", "", "Snare Accent Step 28"},  // 1390
+    {559, 26, -1, -268, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc29", "", "Snare Accent Step 29"},  // 1391
+    {560, 26, -1, -274, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc30", "", "Snare Accent Step 30"},  // 1392
+    {561, 26, -1, -280, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc31", "", "Snare Accent Step 31"},  // 1393
+    {562, 26, -1, -286, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc32", "", "Snare Accent Step 32"},  // 1394
+    {563, 26, -1, -292, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc33", "", "Snare Accent Step 33"},  // 1395
+    {564, 26, -1, -298, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc34", "", "Snare Accent Step 34"},  // 1396
+    {565, 26, -1, -304, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc35", "", "Snare Accent Step 35"},  // 1397
+    {566, 26, -1, -310, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc36", "", "Snare Accent Step 36"},  // 1398
+    {567, 26, -1, -316, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc37", "", "Snare Accent Step 37"},  // 1399
+    {568, 26, -1, -322, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc38", "", "Snare Accent Step 38"},  // 1400
+    {569, 26, -1, -328, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc39", "", "Snare Accent Step 39"},  // 1401
+    {570, 26, -1, -334, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc40", "", "Snare Accent Step 40"},  // 1402
+    {571, 26, -1, -340, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc41", "", "Snare Accent Step 41"},  // 1403
+    {572, 26, -1, -346, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc42", "", "Snare Accent Step 42"},  // 1404
+    {573, 26, -1, -352, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc43", "", "Snare Accent Step 43"},  // 1405
+    {574, 26, -1, -358, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc44", "", "Snare Accent Step 44"},  // 1406
+    {575, 26, -1, -364, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc45", "", "Snare Accent Step 45"},  // 1407
+    {576, 26, -1, -370, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc46", "", "Snare Accent Step 46"},  // 1408
+    {577, 26, -1, -376, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc47", "", "Snare Accent Step 47"},  // 1409
+    {578, 26, -1, -382, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc48", "", "Snare Accent Step 48"},  // 1410
+    {579, 26, -1, -388, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc49", "", "Snare Accent Step 49"},  // 1411
+    {580, 26, -1, -394, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc50", "", "Snare Accent Step 50"},  // 1412
+    {581, 26, -1, -400, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc51", "", "Snare Accent Step 51"},  // 1413
+    {582, 26, -1, -406, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc52", "", "Snare Accent Step 52"},  // 1414
+    {583, 26, -1, -412, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc53", "", "Snare Accent Step 53"},  // 1415
+    {584, 26, -1, -418, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc54", "", "Snare Accent Step 54"},  // 1416
+    {585, 26, -1, -424, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc55", "", "Snare Accent Step 55"},  // 1417
+    {586, 26, -1, -430, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc56", "", "Snare Accent Step 56"},  // 1418
+    {587, 26, -1, -436, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc57", "", "Snare Accent Step 57"},  // 1419
+    {588, 26, -1, -442, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc58", "", "Snare Accent Step 58"},  // 1420
+    {589, 26, -1, -448, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc59", "", "Snare Accent Step 59"},  // 1421
+    {590, 26, -1, -454, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc60", "", "Snare Accent Step 60"},  // 1422
+    {591, 26, -1, -460, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc61", "", "Snare Accent Step 61"},  // 1423
+    {592, 26, -1, -466, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc62", "", "Snare Accent Step 62"},  // 1424
+    {593, 26, -1, -472, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc63", "", "Snare Accent Step 63"},  // 1425
+    {594, 26, -1, -478, -244, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Acc64", "", "Snare Accent Step 64"},  // 1426
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1427
+    {2369, 130, 21056, 126, 111, "PatAcc.png", 0.0f, 100.0f, 0.0f, 100.0f, "Snare Accent", "", nullptr},  // 1428
+    {531, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1429
+    {729, 26, -1, -100, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc1", "", "Clap Accent Step 1"},  // 1430
+    {730, 26, -1, -106, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc2", "", "Clap Accent Step 2"},  // 1431
+    {731, 26, -1, -112, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc3", "", "Clap Accent Step 3"},  // 1432
+    {732, 26, -1, -118, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc4", "", "Clap Accent Step 4"},  // 1433
+    {733, 26, -1, -124, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc5", "", "Clap Accent Step 5"},  // 1434
+    {734, 26, -1, -130, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc6", "", "Clap Accent Step 6"},  // 1435
+    {735, 26, -1, -136, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc7", "", "Clap Accent Step 7"},  // 1436
+    {736, 26, -1, -142, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc8", "", "Clap Accent Step 8"},  // 1437
+    {737, 26, -1, -148, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc9", "", "Clap Accent Step 9"},  // 1438
+    {738, 26, -1, -154, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc10", "", "Clap Accent Step 10"},  // 1439
+    {739, 26, -1, -160, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc11", "", "Clap Accent Step 11"},  // 1440
+    {740, 26, -1, -166, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc12", "", "Clap Accent Step 12"},  // 1441
+    {741, 26, -1, -172, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc13", "", "Clap Accent Step 13"},  // 1442
+    {742, 26, -1, -178, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc14", "", "Clap Accent Step 14"},  // 1443
+    {743, 26, -1, -184, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc15", "", "Clap Accent Step 15"},  // 1444
+    {744, 26, -1, -190, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc16", "", "Clap Accent Step 16"},  // 1445
+    {745, 26, -1, -196, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc17", "", "Clap Accent Step 17"},  // 1446
+    {746, 26, -1, -202, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc18", "", "Clap Accent Step 18"},  // 1447
+    {747, 26, -1, -208, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc19", "", "Clap Accent Step 19"},  // 1448
+    {748, 26, -1, -214, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc20", "", "Clap Accent Step 20"},  // 1449
+    {749, 26, -1, -220, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc21", "", "Clap Accent Step 21"},  // 1450
+    {750, 26, -1, -226, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc22", "", "Clap Accent Step 22"},  // 1451
+    {751, 26, -1, -232, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc23", "", "Clap Accent Step 23"},  // 1452
+    {752, 26, -1, -238, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc24", "", "Clap Accent Step 24"},  // 1453
+    {753, 26, -1, -244, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc25", "", "Clap Accent Step 25"},  // 1454
+    {754, 26, -1, -250, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc26", "", "Clap Accent Step 26"},  // 1455
+    {755, 26, -1, -256, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc27", "", "Clap Accent Step 27"},  // 1456
+    {756, 26, -1, -262, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc28", "", "Clap Accent Step 28"},  // 1457
+    {757, 26, -1, -268, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc29", "", "Clap Accent Step 29"},  // 1458
+    {758, 26, -1, -274, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc30", "", "Clap Accent Step 30"},  // 1459
+    {759, 26, -1, -280, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc31", "", "Clap Accent Step 31"},  // 1460
+    {760, 26, -1, -286, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc32", "", "Clap Accent Step 32"},  // 1461
+    {761, 26, -1, -292, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc33", "", "Clap Accent Step 33"},  // 1462
+    {762, 26, -1, -298, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc34", "", "Clap Accent Step 34"},  // 1463
+    {763, 26, -1, -304, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc35", "", "Clap Accent Step 35"},  // 1464
+    {764, 26, -1, -310, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc36", "", "Clap Accent Step 36"},  // 1465
+    {765, 26, -1, -316, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc37", "", "Clap Accent Step 37"},  // 1466
+    {766, 26, -1, -322, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc38", "", "Clap Accent Step 38"},  // 1467
+    {767, 26, -1, -328, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc39", "", "Clap Accent Step 39"},  // 1468
+    {768, 26, -1, -334, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc40", "", "Clap Accent Step 40"},  // 1469
+    {769, 26, -1, -340, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc41", "", "Clap Accent Step 41"},  // 1470
+    {770, 26, -1, -346, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc42", "", "Clap Accent Step 42"},  // 1471
+    {771, 26, -1, -352, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc43", "", "Clap Accent Step 43"},  // 1472
+    {772, 26, -1, -358, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc44", "", "Clap Accent Step 44"},  // 1473
+    {773, 26, -1, -364, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc45", "", "Clap Accent Step 45"},  // 1474
+    {774, 26, -1, -370, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc46", "", "Clap Accent Step 46"},  // 1475
+    {775, 26, -1, -376, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc47", "", "Clap Accent Step 47"},  // 1476
+    {776, 26, -1, -382, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc48", "", "Clap Accent Step 48"},  // 1477
+    {777, 26, -1, -388, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc49", "", "Clap Accent Step 49"},  // 1478
+    {778, 26, -1, -394, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc50", "", "Clap Accent Step 50"},  // 1479
+    {779, 26, -1, -400, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc51", "", "Clap Accent Step 51"},  // 1480
+    {780, 26, -1, -406, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc52", "", "Clap Accent Step 52"},  // 1481
+    {781, 26, -1, -412, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc53", "", "Clap Accent Step 53"},  // 1482
+    {782, 26, -1, -418, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc54", "", "Clap Accent Step 54"},  // 1483
+    {783, 26, -1, -424, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc55", "", "Clap Accent Step 55"},  // 1484
+    {784, 26, -1, -430, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc56", "", "Clap Accent Step 56"},  // 1485
+    {785, 26, -1, -436, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc57", "", "Clap Accent Step 57"},  // 1486
+    {786, 26, -1, -442, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc58", "", "Clap Accent Step 58"},  // 1487
+    {787, 26, -1, -448, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc59", "", "Clap Accent Step 59"},  // 1488
+    {788, 26, -1, -454, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc60", "", "Clap Accent Step 60"},  // 1489
+    {789, 26, -1, -460, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc61", "", "Clap Accent Step 61"},  // 1490
+    {790, 26, -1, -466, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc62", "", "Clap Accent Step 62"},  // 1491
+    {791, 26, -1, -472, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc63", "", "Clap Accent Step 63"},  // 1492
+    {792, 26, -1, -478, -260, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Acc64", "", "Clap Accent Step 64"},  // 1493
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1494
+    {2370, 130, 21056, 126, 145, "PatAcc.png", 0.0f, 100.0f, 0.0f, 100.0f, "Clap Accent", "", nullptr},  // 1495
+    {729, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1496
+    {927, 26, -1, -100, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc1", "", "Tom Accent Step 1"},  // 1497
+    {928, 26, -1, -106, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc2", "", "Tom Accent Step 2"},  // 1498
+    {929, 26, -1, -112, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc3", "", "Tom Accent Step 3"},  // 1499
+    {930, 26, -1, -118, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc4", "", "Tom Accent Step 4"},  // 1500
+    {931, 26, -1, -124, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc5", "", "Tom Accent Step 5"},  // 1501
+    {932, 26, -1, -130, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc6", "", "Tom Accent Step 6"},  // 1502
+    {933, 26, -1, -136, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc7", "", "Tom Accent Step 7"},  // 1503
+    {934, 26, -1, -142, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc8", "", "Tom Accent Step 8"},  // 1504
+    {935, 26, -1, -148, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc9", "", "Tom Accent Step 9"},  // 1505
+    {936, 26, -1, -154, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc10", "", "Tom Accent Step 10"},  // 1506
+    {937, 26, -1, -160, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc11", "", "Tom Accent Step 11"},  // 1507
+    {938, 26, -1, -166, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc12", "", "Tom Accent Step 12"},  // 1508
+    {939, 26, -1, -172, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc13", "", "Tom Accent Step 13"},  // 1509
+    {940, 26, -1, -178, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc14", "", "Tom Accent Step 14"},  // 1510
+    {941, 26, -1, -184, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc15", "", "Tom Accent Step 15"},  // 1511
+    {942, 26, -1, -190, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc16", "", "Tom Accent Step 16"},  // 1512
+    {943, 26, -1, -196, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc17", "", "Tom Accent Step 17"},  // 1513
+    {944, 26, -1, -202, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc18", "", "Tom Accent Step 18"},  // 1514
+    {945, 26, -1, -208, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc19", "", "Tom Accent Step 19"},  // 1515
+    {946, 26, -1, -214, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc20", "", "Tom Accent Step 20"},  // 1516
+    {947, 26, -1, -220, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc21", "", "Tom Accent Step 21"},  // 1517
+    {948, 26, -1, -226, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc22", "", "Tom Accent Step 22"},  // 1518
+    {949, 26, -1, -232, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc23", "", "Tom Accent Step 23"},  // 1519
+    {950, 26, -1, -238, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc24", "", "Tom Accent Step 24"},  // 1520
+    {951, 26, -1, -244, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc25", "", "Tom Accent Step 25"},  // 1521
+    {952, 26, -1, -250, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc26", "", "Tom Accent Step 26"},  // 1522
+    {953, 26, -1, -256, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc27", "", "Tom Accent Step 27"},  // 1523
+    {954, 26, -1, -262, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc28", "", "Tom Accent Step 28"},  // 1524
+    {955, 26, -1, -268, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc29", "", "Tom Accent Step 29"},  // 1525
+    {956, 26, -1, -274, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc30", "", "Tom Accent Step 30"},  // 1526
+    {957, 26, -1, -280, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc31", "", "Tom Accent Step 31"},  // 1527
+    {958, 26, -1, -286, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc32", "", "Tom Accent Step 32"},  // 1528
+    {959, 26, -1, -292, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc33", "", "Tom Accent Step 33"},  // 1529
+    {960, 26, -1, -298, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc34", "", "Tom Accent Step 34"},  // 1530
+    {961, 26, -1, -304, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc35", "", "Tom Accent Step 35"},  // 1531
+    {962, 26, -1, -310, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc36", "", "Tom Accent Step 36"},  // 1532
+    {963, 26, -1, -316, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc37", "", "Tom Accent Step 37"},  // 1533
+    {964, 26, -1, -322, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc38", "", "Tom Accent Step 38"},  // 1534
+    {965, 26, -1, -328, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc39", "", "Tom Accent Step 39"},  // 1535
+    {966, 26, -1, -334, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc40", "", "Tom Accent Step 40"},  // 1536
+    {967, 26, -1, -340, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc41", "", "Tom Accent Step 41"},  // 1537
+    {968, 26, -1, -346, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc42", "", "Tom Accent Step 42"},  // 1538
+    {969, 26, -1, -352, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc43", "", "Tom Accent Step 43"},  // 1539
+    {970, 26, -1, -358, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc44", "", "Tom Accent Step 44"},  // 1540
+    {971, 26, -1, -364, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc45", "", "Tom Accent Step 45"},  // 1541
+    {972, 26, -1, -370, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc46", "", "Tom Accent Step 46"},  // 1542
+    {973, 26, -1, -376, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc47", "", "Tom Accent Step 47"},  // 1543
+    {974, 26, -1, -382, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc48", "", "Tom Accent Step 48"},  // 1544
+    {975, 26, -1, -388, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc49", "", "Tom Accent Step 49"},  // 1545
+    {976, 26, -1, -394, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc50", "", "Tom Accent Step 50"},  // 1546
+    {977, 26, -1, -400, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc51", "", "Tom Accent Step 51"},  // 1547
+    {978, 26, -1, -406, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc52", "", "Tom Accent Step 52"},  // 1548
+    {979, 26, -1, -412, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc53", "", "Tom Accent Step 53"},  // 1549
+    {980, 26, -1, -418, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc54", "", "Tom Accent Step 54"},  // 1550
+    {981, 26, -1, -424, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc55", "", "Tom Accent Step 55"},  // 1551
+    {982, 26, -1, -430, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc56", "", "Tom Accent Step 56"},  // 1552
+    {983, 26, -1, -436, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc57", "", "Tom Accent Step 57"},  // 1553
+    {984, 26, -1, -442, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc58", "", "Tom Accent Step 58"},  // 1554
+    {985, 26, -1, -448, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc59", "", "Tom Accent Step 59"},  // 1555
+    {986, 26, -1, -454, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc60", "", "Tom Accent Step 60"},  // 1556
+    {987, 26, -1, -460, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc61", "", "Tom Accent Step 61"},  // 1557
+    {988, 26, -1, -466, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc62", "", "Tom Accent Step 62"},  // 1558
+    {989, 26, -1, -472, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc63", "", "Tom Accent Step 63"},  // 1559
+    {990, 26, -1, -478, -276, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Acc64", "", "Tom Accent Step 64"},  // 1560
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1561
+    {2371, 130, 21056, 126, 179, "PatAcc.png", 0.0f, 100.0f, 0.0f, 100.0f, "Tom Accent", "", nullptr},  // 1562
+    {927, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1563
+    {1125, 26, -1, -100, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc1", "", "Perc1 Accent Step 1"},  // 1564
+    {1126, 26, -1, -106, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc2", "", "Perc1 Accent Step 2"},  // 1565
+    {1127, 26, -1, -112, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc3", "", "Perc1 Accent Step 3"},  // 1566
+    {1128, 26, -1, -118, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc4", "", "Perc1 Accent Step 4"},  // 1567
+    {1129, 26, -1, -124, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc5", "", "Perc1 Accent Step 5"},  // 1568
+    {1130, 26, -1, -130, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc6", "", "Perc1 Accent Step 6"},  // 1569
+    {1131, 26, -1, -136, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc7", "", "Perc1 Accent Step 7"},  // 1570
+    {1132, 26, -1, -142, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc8", "", "Perc1 Accent Step 8"},  // 1571
+    {1133, 26, -1, -148, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc9", "", "Perc1 Accent Step 9"},  // 1572
+    {1134, 26, -1, -154, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc10", "", "Perc1 Accent Step 10"},  // 1573
+    {1135, 26, -1, -160, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc11", "", "Perc1 Accent Step 11"},  // 1574
+    {1136, 26, -1, -166, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc12", "", "Perc1 Accent Step 12"},  // 1575
+    {1137, 26, -1, -172, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc13", "", "Perc1 Accent Step 13"},  // 1576
+    {1138, 26, -1, -178, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc14", "", "Perc1 Accent Step 14"},  // 1577
+    {1139, 26, -1, -184, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc15", "", "Perc1 Accent Step 15"},  // 1578
+    {1140, 26, -1, -190, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc16", "", "Perc1 Accent Step 16"},  // 1579
+    {1141, 26, -1, -196, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc17", "", "Perc1 Accent Step 17"},  // 1580
+    {1142, 26, -1, -202, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc18", "", "Perc1 Accent Step 18"},  // 1581
+    {1143, 26, -1, -208, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc19", "", "Perc1 Accent Step 19"},  // 1582
+    {1144, 26, -1, -214, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc20", "", "Perc1 Accent Step 20"},  // 1583
+    {1145, 26, -1, -220, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc21", "", "Perc1 Accent Step 21"},  // 1584
+    {1146, 26, -1, -226, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc22", "", "Perc1 Accent Step 22"},  // 1585
+    {1147, 26, -1, -232, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc23", "", "Perc1 Accent Step 23"},  // 1586
+    {1148, 26, -1, -238, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc24", "", "Perc1 Accent Step 24"},  // 1587
+    {1149, 26, -1, -244, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc25", "", "Perc1 Accent Step 25"},  // 1588
+    {1150, 26, -1, -250, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc26", "", "Perc1 Accent Step 26"},  // 1589
+    {1151, 26, -1, -256, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc27", "", "Perc1 Accent Step 27"},  // 1590
+    {1152, 26, -1, -262, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc28", "", "Perc1 Accent Step 28"},  // 1591
+    {1153, 26, -1, -268, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc29", "", "Perc1 Accent Step 29"},  // 1592
+    {1154, 26, -1, -274, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc30", "", "Perc1 Accent Step 30"},  // 1593
+    {1155, 26, -1, -280, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc31", "", "Perc1 Accent Step 31"},  // 1594
+    {1156, 26, -1, -286, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc32", "", "Perc1 Accent Step 32"},  // 1595
+    {1157, 26, -1, -292, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc33", "", "Perc1 Accent Step 33"},  // 1596
+    {1158, 26, -1, -298, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc34", "", "Perc1 Accent Step 34"},  // 1597
+    {1159, 26, -1, -304, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc35", "", "Perc1 Accent Step 35"},  // 1598
+    {1160, 26, -1, -310, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc36", "", "Perc1 Accent Step 36"},  // 1599
+    {1161, 26, -1, -316, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc37", "", "Perc1 Accent Step 37"},  // 1600
+    {1162, 26, -1, -322, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc38", "", "Perc1 Accent Step 38"},  // 1601
+    {1163, 26, -1, -328, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc39", "", "Perc1 Accent Step 39"},  // 1602
+    {1164, 26, -1, -334, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc40", "", "Perc1 Accent Step 40"},  // 1603
+    {1165, 26, -1, -340, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc41", "", "Perc1 Accent Step 41"},  // 1604
+    {1166, 26, -1, -346, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc42", "", "Perc1 Accent Step 42"},  // 1605
+    {1167, 26, -1, -352, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc43", "", "Perc1 Accent Step 43"},  // 1606
+    {1168, 26, -1, -358, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc44", "", "Perc1 Accent Step 44"},  // 1607
+    {1169, 26, -1, -364, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc45", "", "Perc1 Accent Step 45"},  // 1608
+    {1170, 26, -1, -370, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc46", "", "Perc1 Accent Step 46"},  // 1609
+    {1171, 26, -1, -376, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc47", "", "Perc1 Accent Step 47"},  // 1610
+    {1172, 26, -1, -382, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc48", "", "Perc1 Accent Step 48"},  // 1611
+    {1173, 26, -1, -388, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc49", "", "Perc1 Accent Step 49"},  // 1612
+    {1174, 26, -1, -394, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc50", "", "Perc1 Accent Step 50"},  // 1613
+    {1175, 26, -1, -400, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc51", "", "Perc1 Accent Step 51"},  // 1614
+    {1176, 26, -1, -406, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc52", "", "Perc1 Accent Step 52"},  // 1615
+    {1177, 26, -1, -412, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc53", "", "Perc1 Accent Step 53"},  // 1616
+    {1178, 26, -1, -418, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc54", "", "Perc1 Accent Step 54"},  // 1617
+    {1179, 26, -1, -424, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc55", "", "Perc1 Accent Step 55"},  // 1618
+    {1180, 26, -1, -430, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc56", "", "Perc1 Accent Step 56"},  // 1619
+    {1181, 26, -1, -436, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc57", "", "Perc1 Accent Step 57"},  // 1620
+    {1182, 26, -1, -442, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc58", "", "Perc1 Accent Step 58"},  // 1621
+    {1183, 26, -1, -448, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc59", "", "Perc1 Accent Step 59"},  // 1622
+    {1184, 26, -1, -454, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc60", "", "Perc1 Accent Step 60"},  // 1623
+    {1185, 26, -1, -460, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc61", "", "Perc1 Accent Step 61"},  // 1624
+    {1186, 26, -1, -466, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc62", "", "Perc1 Accent Step 62"},  // 1625
+    {1187, 26, -1, -472, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc63", "", "Perc1 Accent Step 63"},  // 1626
+    {1188, 26, -1, -478, -292, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Acc64", "", "Perc1 Accent Step 64"},  // 1627
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1628
+    {2372, 130, 21056, 126, 213, "PatAcc.png", 0.0f, 100.0f, 0.0f, 100.0f, "Perc1 Accent", "", nullptr},  // 1629
+    {1125, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1630
+    {1323, 26, -1, -100, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc1", "", "Perc2 Accent Step 1"},  // 1631
+    {1324, 26, -1, -106, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc2", "", "Perc2 Accent Step 2"},  // 1632
+    {1325, 26, -1, -112, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc3", "", "Perc2 Accent Step 3"},  // 1633
+    {1326, 26, -1, -118, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc4", "", "Perc2 Accent Step 4"},  // 1634
+    {1327, 26, -1, -124, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc5", "", "Perc2 Accent Step 5"},  // 1635
+    {1328, 26, -1, -130, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc6", "", "Perc2 Accent Step 6"},  // 1636
+    {1329, 26, -1, -136, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc7", "", "Perc2 Accent Step 7"},  // 1637
+    {1330, 26, -1, -142, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc8", "", "Perc2 Accent Step 8"},  // 1638
+    {1331, 26, -1, -148, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc9", "", "Perc2 Accent Step 9"},  // 1639
+    {1332, 26, -1, -154, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc10", "", "Perc2 Accent Step 10"},  // 1640
+    {1333, 26, -1, -160, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc11", "", "Perc2 Accent Step 11"},  // 1641
+    {1334, 26, -1, -166, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc12", "", "Perc2 Accent Step 12"},  // 1642
+    {1335, 26, -1, -172, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc13", "", "Perc2 Accent Step 13"},  // 1643
+    {1336, 26, -1, -178, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc14", "", "Perc2 Accent Step 14"},  // 1644
+    {1337, 26, -1, -184, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc15", "", "Perc2 Accent Step 15"},  // 1645
+    {1338, 26, -1, -190, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc16", "", "Perc2 Accent Step 16"},  // 1646
+    {1339, 26, -1, -196, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc17", "", "Perc2 Accent Step 17"},  // 1647
+    {1340, 26, -1, -202, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc18", "", "Perc2 Accent Step 18"},  // 1648
+    {1341, 26, -1, -208, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc19", "", "Perc2 Accent Step 19"},  // 1649
+    {1342, 26, -1, -214, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc20", "", "Perc2 Accent Step 20"},  // 1650
+    {1343, 26, -1, -220, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc21", "", "Perc2 Accent Step 21"},  // 1651
+    {1344, 26, -1, -226, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc22", "", "Perc2 Accent Step 22"},  // 1652
+    {1345, 26, -1, -232, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc23", "", "Perc2 Accent Step 23"},  // 1653
+    {1346, 26, -1, -238, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc24", "", "Perc2 Accent Step 24"},  // 1654
+    {1347, 26, -1, -244, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc25", "", "Perc2 Accent Step 25"},  // 1655
+    {1348, 26, -1, -250, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc26", "", "Perc2 Accent Step 26"},  // 1656
+    {1349, 26, -1, -256, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc27", "", "Perc2 Accent Step 27"},  // 1657
+    {1350, 26, -1, -262, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc28", "", "Perc2 Accent Step 28"},  // 1658
+    {1351, 26, -1, -268, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc29", "", "Perc2 Accent Step 29"},  // 1659
+    {1352, 26, -1, -274, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc30", "", "Perc2 Accent Step 30"},  // 1660
+    {1353, 26, -1, -280, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc31", "", "Perc2 Accent Step 31"},  // 1661
+    {1354, 26, -1, -286, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc32", "", "Perc2 Accent Step 32"},  // 1662
+    {1355, 26, -1, -292, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc33", "", "Perc2 Accent Step 33"},  // 1663
+    {1356, 26, -1, -298, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc34", "", "Perc2 Accent Step 34"},  // 1664
+    {1357, 26, -1, -304, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc35", "", "Perc2 Accent Step 35"},  // 1665
+    {1358, 26, -1, -310, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc36", "", "Perc2 Accent Step 36"},  // 1666
+    {1359, 26, -1, -316, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc37", "", "Perc2 Accent Step 37"},  // 1667
+    {1360, 26, -1, -322, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc38", "", "Perc2 Accent Step 38"},  // 1668
+    {1361, 26, -1, -328, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc39", "", "Perc2 Accent Step 39"},  // 1669
+    {1362, 26, -1, -334, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc40", "", "Perc2 Accent Step 40"},  // 1670
+    {1363, 26, -1, -340, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc41", "", "Perc2 Accent Step 41"},  // 1671
+    {1364, 26, -1, -346, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc42", "", "Perc2 Accent Step 42"},  // 1672
+    {1365, 26, -1, -352, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc43", "", "Perc2 Accent Step 43"},  // 1673
+    {1366, 26, -1, -358, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc44", "", "Perc2 Accent Step 44"},  // 1674
+    {1367, 26, -1, -364, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc45", "", "Perc2 Accent Step 45"},  // 1675
+    {1368, 26, -1, -370, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc46", "", "Perc2 Accent Step 46"},  // 1676
+    {1369, 26, -1, -376, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc47", "", "Perc2 Accent Step 47"},  // 1677
+    {1370, 26, -1, -382, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc48", "", "Perc2 Accent Step 48"},  // 1678
+    {1371, 26, -1, -388, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc49", "", "Perc2 Accent Step 49"},  // 1679
+    {1372, 26, -1, -394, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc50", "", "Perc2 Accent Step 50"},  // 1680
+    {1373, 26, -1, -400, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc51", "", "Perc2 Accent Step 51"},  // 1681
+    {1374, 26, -1, -406, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc52", "", "Perc2 Accent Step 52"},  // 1682
+    {1375, 26, -1, -412, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc53", "", "Perc2 Accent Step 53"},  // 1683
+    {1376, 26, -1, -418, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc54", "", "Perc2 Accent Step 54"},  // 1684
+    {1377, 26, -1, -424, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc55", "", "Perc2 Accent Step 55"},  // 1685
+    {1378, 26, -1, -430, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc56", "", "Perc2 Accent Step 56"},  // 1686
+    {1379, 26, -1, -436, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc57", "", "Perc2 Accent Step 57"},  // 1687
+    {1380, 26, -1, -442, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc58", "", "Perc2 Accent Step 58"},  // 1688
+    {1381, 26, -1, -448, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc59", "", "Perc2 Accent Step 59"},  // 1689
+    {1382, 26, -1, -454, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc60", "", "Perc2 Accent Step 60"},  // 1690
+    {1383, 26, -1, -460, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc61", "", "Perc2 Accent Step 61"},  // 1691
+    {1384, 26, -1, -466, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc62", "", "Perc2 Accent Step 62"},  // 1692
+    {1385, 26, -1, -472, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc63", "", "Perc2 Accent Step 63"},  // 1693
+    {1386, 26, -1, -478, -308, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Acc64", "", "Perc2 Accent Step 64"},  // 1694
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1695
+    {2373, 130, 21056, 126, 247, "PatAcc.png", 0.0f, 100.0f, 0.0f, 100.0f, "Perc2 Accent", "", nullptr},  // 1696
+    {1323, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1697
+    {1521, 26, -1, -100, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc1", "", "HiHat Accent Step 1"},  // 1698
+    {1522, 26, -1, -106, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc2", "", "HiHat Accent Step 2"},  // 1699
+    {1523, 26, -1, -112, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc3", "", "HiHat Accent Step 3"},  // 1700
+    {1524, 26, -1, -118, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc4", "", "HiHat Accent Step 4"},  // 1701
+    {1525, 26, -1, -124, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc5", "", "HiHat Accent Step 5"},  // 1702
+    {1526, 26, -1, -130, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc6", "", "HiHat Accent Step 6"},  // 1703
+    {1527, 26, -1, -136, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc7", "", "HiHat Accent Step 7"},  // 1704
+    {1528, 26, -1, -142, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc8", "", "HiHat Accent Step 8"},  // 1705
+    {1529, 26, -1, -148, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc9", "", "HiHat Accent Step 9"},  // 1706
+    {1530, 26, -1, -154, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc10", "", "HiHat Accent Step 10"},  // 1707
+    {1531, 26, -1, -160, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc11", "", "HiHat Accent Step 11"},  // 1708
+    {1532, 26, -1, -166, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc12", "", "HiHat Accent Step 12"},  // 1709
+    {1533, 26, -1, -172, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc13", "", "HiHat Accent Step 13"},  // 1710
+    {1534, 26, -1, -178, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc14", "", "HiHat Accent Step 14"},  // 1711
+    {1535, 26, -1, -184, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc15", "", "HiHat Accent Step 15"},  // 1712
+    {1536, 26, -1, -190, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc16", "", "HiHat Accent Step 16"},  // 1713
+    {1537, 26, -1, -196, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc17", "", "HiHat Accent Step 17"},  // 1714
+    {1538, 26, -1, -202, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc18", "", "HiHat Accent Step 18"},  // 1715
+    {1539, 26, -1, -208, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc19", "", "HiHat Accent Step 19"},  // 1716
+    {1540, 26, -1, -214, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc20", "", "HiHat Accent Step 20"},  // 1717
+    {1541, 26, -1, -220, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc21", "", "HiHat Accent Step 21"},  // 1718
+    {1542, 26, -1, -226, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc22", "", "HiHat Accent Step 22"},  // 1719
+    {1543, 26, -1, -232, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc23", "", "HiHat Accent Step 23"},  // 1720
+    {1544, 26, -1, -238, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc24", "", "HiHat Accent Step 24"},  // 1721
+    {1545, 26, -1, -244, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc25", "", "HiHat Accent Step 25"},  // 1722
+    {1546, 26, -1, -250, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc26", "", "HiHat Accent Step 26"},  // 1723
+    {1547, 26, -1, -256, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc27", "", "HiHat Accent Step 27"},  // 1724
+    {1548, 26, -1, -262, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc28", "", "HiHat Accent Step 28"},  // 1725
+    {1549, 26, -1, -268, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc29", "", "HiHat Accent Step 29"},  // 1726
+    {1550, 26, -1, -274, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc30", "", "HiHat Accent Step 30"},  // 1727
+    {1551, 26, -1, -280, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc31", "", "HiHat Accent Step 31"},  // 1728
+    {1552, 26, -1, -286, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc32", "", "HiHat Accent Step 32"},  // 1729
+    {1553, 26, -1, -292, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc33", "", "HiHat Accent Step 33"},  // 1730
+    {1554, 26, -1, -298, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc34", "", "HiHat Accent Step 34"},  // 1731
+    {1555, 26, -1, -304, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc35", "", "HiHat Accent Step 35"},  // 1732
+    {1556, 26, -1, -310, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc36", "", "HiHat Accent Step 36"},  // 1733
+    {1557, 26, -1, -316, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc37", "", "HiHat Accent Step 37"},  // 1734
+    {1558, 26, -1, -322, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc38", "", "HiHat Accent Step 38"},  // 1735
+    {1559, 26, -1, -328, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc39", "", "HiHat Accent Step 39"},  // 1736
+    {1560, 26, -1, -334, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc40", "", "HiHat Accent Step 40"},  // 1737
+    {1561, 26, -1, -340, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc41", "", "HiHat Accent Step 41"},  // 1738
+    {1562, 26, -1, -346, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc42", "", "HiHat Accent Step 42"},  // 1739
+    {1563, 26, -1, -352, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc43", "", "HiHat Accent Step 43"},  // 1740
+    {1564, 26, -1, -358, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc44", "", "HiHat Accent Step 44"},  // 1741
+    {1565, 26, -1, -364, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc45", "", "HiHat Accent Step 45"},  // 1742
+    {1566, 26, -1, -370, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc46", "", "HiHat Accent Step 46"},  // 1743
+    {1567, 26, -1, -376, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc47", "", "HiHat Accent Step 47"},  // 1744
+    {1568, 26, -1, -382, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc48", "", "HiHat Accent Step 48"},  // 1745
+    {1569, 26, -1, -388, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc49", "", "HiHat Accent Step 49"},  // 1746
+    {1570, 26, -1, -394, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc50", "", "HiHat Accent Step 50"},  // 1747
+    {1571, 26, -1, -400, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc51", "", "HiHat Accent Step 51"},  // 1748
+    {1572, 26, -1, -406, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc52", "", "HiHat Accent Step 52"},  // 1749
+    {1573, 26, -1, -412, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc53", "", "HiHat Accent Step 53"},  // 1750
+    {1574, 26, -1, -418, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc54", "", "HiHat Accent Step 54"},  // 1751
+    {1575, 26, -1, -424, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc55", "", "HiHat Accent Step 55"},  // 1752
+    {1576, 26, -1, -430, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc56", "", "HiHat Accent Step 56"},  // 1753
+    {1577, 26, -1, -436, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc57", "", "HiHat Accent Step 57"},  // 1754
+    {1578, 26, -1, -442, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc58", "", "HiHat Accent Step 58"},  // 1755
+    {1579, 26, -1, -448, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc59", "", "HiHat Accent Step 59"},  // 1756
+    {1580, 26, -1, -454, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc60", "", "HiHat Accent Step 60"},  // 1757
+    {1581, 26, -1, -460, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc61", "", "HiHat Accent Step 61"},  // 1758
+    {1582, 26, -1, -466, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc62", "", "HiHat Accent Step 62"},  // 1759
+    {1583, 26, -1, -472, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc63", "", "HiHat Accent Step 63"},  // 1760
+    {1584, 26, -1, -478, -324, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Acc64", "", "HiHat Accent Step 64"},  // 1761
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1762
+    {2374, 130, 21056, 126, 281, "PatAcc.png", 0.0f, 100.0f, 0.0f, 100.0f, "HiHat Accent", "", nullptr},  // 1763
+    {1521, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1764
+    {1719, 26, -1, -100, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc1", "", "Cymbal Accent Step 1"},  // 1765
+    {1720, 26, -1, -106, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc2", "", "Cymbal Accent Step 2"},  // 1766
+    {1721, 26, -1, -112, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc3", "", "Cymbal Accent Step 3"},  // 1767
+    {1722, 26, -1, -118, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc4", "", "Cymbal Accent Step 4"},  // 1768
+    {1723, 26, -1, -124, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc5", "", "Cymbal Accent Step 5"},  // 1769
+    {1724, 26, -1, -130, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc6", "", "Cymbal Accent Step 6"},  // 1770
+    {1725, 26, -1, -136, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc7", "", "Cymbal Accent Step 7"},  // 1771
+    {1726, 26, -1, -142, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc8", "", "Cymbal Accent Step 8"},  // 1772
+    {1727, 26, -1, -148, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc9", "", "Cymbal Accent Step 9"},  // 1773
+    {1728, 26, -1, -154, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc10", "", "Cymbal Accent Step 10"},  // 1774
+    {1729, 26, -1, -160, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc11", "", "Cymbal Accent Step 11"},  // 1775
+    {1730, 26, -1, -166, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc12", "", "Cymbal Accent Step 12"},  // 1776
+    {1731, 26, -1, -172, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc13", "", "Cymbal Accent Step 13"},  // 1777
+    {1732, 26, -1, -178, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc14", "", "Cymbal Accent Step 14"},  // 1778
+    {1733, 26, -1, -184, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc15", "", "Cymbal Accent Step 15"},  // 1779
+    {1734, 26, -1, -190, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc16", "", "Cymbal Accent Step 16"},  // 1780
+    {1735, 26, -1, -196, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc17", "", "Cymbal Accent Step 17"},  // 1781
+    {1736, 26, -1, -202, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc18", "", "Cymbal Accent Step 18"},  // 1782
+    {1737, 26, -1, -208, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc19", "", "Cymbal Accent Step 19"},  // 1783
+    {1738, 26, -1, -214, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc20", "", "Cymbal Accent Step 20"},  // 1784
+    {1739, 26, -1, -220, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc21", "", "Cymbal Accent Step 21"},  // 1785
+    {1740, 26, -1, -226, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc22", "", "Cymbal Accent Step 22"},  // 1786
+    {1741, 26, -1, -232, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc23", "", "Cymbal Accent Step 23"},  // 1787
+    {1742, 26, -1, -238, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc24", "", "Cymbal Accent Step 24"},  // 1788
+    {1743, 26, -1, -244, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc25", "", "Cymbal Accent Step 25"},  // 1789
+    {1744, 26, -1, -250, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc26", "", "Cymbal Accent Step 26"},  // 1790
+    {1745, 26, -1, -256, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc27", "", "Cymbal Accent Step 27"},  // 1791
+    {1746, 26, -1, -262, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc28", "", "Cymbal Accent Step 28"},  // 1792
+    {1747, 26, -1, -268, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc29", "", "Cymbal Accent Step 29"},  // 1793
+    {1748, 26, -1, -274, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc30", "", "Cymbal Accent Step 30"},  // 1794
+    {1749, 26, -1, -280, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc31", "", "Cymbal Accent Step 31"},  // 1795
+    {1750, 26, -1, -286, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc32", "", "Cymbal Accent Step 32"},  // 1796
+    {1751, 26, -1, -292, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc33", "", "Cymbal Accent Step 33"},  // 1797
+    {1752, 26, -1, -298, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc34", "", "Cymbal Accent Step 34"},  // 1798
+    {1753, 26, -1, -304, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc35", "", "Cymbal Accent Step 35"},  // 1799
+    {1754, 26, -1, -310, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc36", "", "Cymbal Accent Step 36"},  // 1800
+    {1755, 26, -1, -316, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc37", "", "Cymbal Accent Step 37"},  // 1801
+    {1756, 26, -1, -322, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc38", "", "Cymbal Accent Step 38"},  // 1802
+    {1757, 26, -1, -328, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc39", "", "Cymbal Accent Step 39"},  // 1803
+    {1758, 26, -1, -334, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc40", "", "Cymbal Accent Step 40"},  // 1804
+    {1759, 26, -1, -340, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc41", "", "Cymbal Accent Step 41"},  // 1805
+    {1760, 26, -1, -346, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc42", "", "Cymbal Accent Step 42"},  // 1806
+    {1761, 26, -1, -352, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc43", "", "Cymbal Accent Step 43"},  // 1807
+    {1762, 26, -1, -358, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc44", "", "Cymbal Accent Step 44"},  // 1808
+    {1763, 26, -1, -364, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc45", "", "Cymbal Accent Step 45"},  // 1809
+    {1764, 26, -1, -370, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc46", "", "Cymbal Accent Step 46"},  // 1810
+    {1765, 26, -1, -376, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc47", "", "Cymbal Accent Step 47"},  // 1811
+    {1766, 26, -1, -382, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc48", "", "Cymbal Accent Step 48"},  // 1812
+    {1767, 26, -1, -388, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc49", "", "Cymbal Accent Step 49"},  // 1813
+    {1768, 26, -1, -394, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc50", "", "Cymbal Accent Step 50"},  // 1814
+    {1769, 26, -1, -400, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc51", "", "Cymbal Accent Step 51"},  // 1815
+    {1770, 26, -1, -406, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc52", "", "Cymbal Accent Step 52"},  // 1816
+    {1771, 26, -1, -412, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc53", "", "Cymbal Accent Step 53"},  // 1817
+    {1772, 26, -1, -418, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc54", "", "Cymbal Accent Step 54"},  // 1818
+    {1773, 26, -1, -424, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc55", "", "Cymbal Accent Step 55"},  // 1819
+    {1774, 26, -1, -430, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc56", "", "Cymbal Accent Step 56"},  // 1820
+    {1775, 26, -1, -436, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc57", "", "Cymbal Accent Step 57"},  // 1821
+    {1776, 26, -1, -442, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc58", "", "Cymbal Accent Step 58"},  // 1822
+    {1777, 26, -1, -448, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc59", "", "Cymbal Accent Step 59"},  // 1823
+    {1778, 26, -1, -454, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc60", "", "Cymbal Accent Step 60"},  // 1824
+    {1779, 26, -1, -460, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc61", "", "Cymbal Accent Step 61"},  // 1825
+    {1780, 26, -1, -466, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc62", "", "Cymbal Accent Step 62"},  // 1826
+    {1781, 26, -1, -472, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc63", "", "Cymbal Accent Step 63"},  // 1827
+    {1782, 26, -1, -478, -340, "PatAcc.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Acc64", "", "Cymbal Accent Step 64"},  // 1828
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1829
+    {2375, 130, 21056, 126, 315, "PatAcc.png", 0.0f, 100.0f, 0.0f, 100.0f, "Cymbal Accent", "", nullptr},  // 1830
+    {1719, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1831
+    {0, kLayoutKnobFrames, -1, 5, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1832
+    {269, 32, -1, -100, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam1", "1,2,3,4,5,", "Kick Flam Step 1"},  // 1833
+    {270, 32, -1, -106, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam2", "1,2,3,4,5,", "Kick Flam Step 2"},  // 1834
+    {271, 32, -1, -112, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam3", "1,2,3,4,5,", "Kick Flam Step 3"},  // 1835
+    {272, 32, -1, -118, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam4", "1,2,3,4,5,", "Kick Flam Step 4"},  // 1836
+    {273, 32, -1, -124, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam5", "1,2,3,4,5,", "Kick Flam Step 5"},  // 1837
+    {274, 32, -1, -130, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam6", "1,2,3,4,5,", "Kick Flam Step 6"},  // 1838
+    {275, 32, -1, -136, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam7", "1,2,3,4,5,", "Kick Flam Step 7"},  // 1839
+    {276, 32, -1, -142, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam8", "1,2,3,4,5,", "Kick Flam Step 8"},  // 1840
+    {277, 32, -1, -148, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam9", "1,2,3,4,5,", "Kick Flam Step 9"},  // 1841
+    {278, 32, -1, -154, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam10", "1,2,3,4,5,", "Kick Flam Step 10"},  // 1842
+    {279, 32, -1, -160, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam11", "1,2,3,4,5,", "Kick Flam Step 11"},  // 1843
+    {280, 32, -1, -166, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam12", "1,2,3,4,5,", "Kick Flam Step 12"},  // 1844
+    {281, 32, -1, -172, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam13", "1,2,3,4,5,", "Kick Flam Step 13"},  // 1845
+    {282, 32, -1, -178, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam14", "1,2,3,4,5,", "Kick Flam Step 14"},  // 1846
+    {283, 32, -1, -184, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam15", "1,2,3,4,5,", "Kick Flam Step 15"},  // 1847
+    {284, 32, -1, -190, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam16", "1,2,3,4,5,", "Kick Flam Step 16"},  // 1848
+    {285, 32, -1, -196, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam17", "1,2,3,4,5,", "Kick Flam Step 17"},  // 1849
+    {286, 32, -1, -202, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam18", "1,2,3,4,5,", "Kick Flam Step 18"},  // 1850
+    {287, 32, -1, -208, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam19", "1,2,3,4,5,", "Kick Flam Step 19"},  // 1851
+    {288, 32, -1, -214, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam20", "1,2,3,4,5,", "Kick Flam Step 20"},  // 1852
+    {289, 32, -1, -220, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam21", "1,2,3,4,5,", "Kick Flam Step 21"},  // 1853
+    {290, 32, -1, -226, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam22", "1,2,3,4,5,", "Kick Flam Step 22"},  // 1854
+    {291, 32, -1, -232, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam23", "1,2,3,4,5,", "Kick Flam Step 23"},  // 1855
+    {292, 32, -1, -238, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam24", "1,2,3,4,5,", "Kick Flam Step 24"},  // 1856
+    {293, 32, -1, -244, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam25", "1,2,3,4,5,", "Kick Flam Step 25"},  // 1857
+    {294, 32, -1, -250, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam26", "1,2,3,4,5,", "Kick Flam Step 26"},  // 1858
+    {295, 32, -1, -256, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam27", "1,2,3,4,5,", "Kick Flam Step 27"},  // 1859
+    {296, 32, -1, -262, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam28", "1,2,3,4,5,", "Kick Flam Step 28"},  // 1860
+    {297, 32, -1, -268, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam29", "1,2,3,4,5,", "Kick Flam Step 29"},  // 1861
+    {298, 32, -1, -274, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam30", "1,2,3,4,5,", "Kick Flam Step 30"},  // 1862
+    {299, 32, -1, -280, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam31", "1,2,3,4,5,", "Kick Flam Step 31"},  // 1863
+    {300, 32, -1, -286, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam32", "1,2,3,4,5,", "Kick Flam Step 32"},  // 1864
+    {301, 32, -1, -292, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam33", "1,2,3,4,5,", "Kick Flam Step 33"},  // 1865
+    {302, 32, -1, -298, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam34", "1,2,3,4,5,", "Kick Flam Step 34"},  // 1866
+    {303, 32, -1, -304, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam35", "1,2,3,4,5,", "Kick Flam Step 35"},  // 1867
+    {304, 32, -1, -310, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam36", "1,2,3,4,5,", "Kick Flam Step 36"},  // 1868
+    {305, 32, -1, -316, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam37", "1,2,3,4,5,", "Kick Flam Step 37"},  // 1869
+    {306, 32, -1, -322, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam38", "1,2,3,4,5,", "Kick Flam Step 38"},  // 1870
+    {307, 32, -1, -328, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam39", "1,2,3,4,5,", "Kick Flam Step 39"},  // 1871
+    {308, 32, -1, -334, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam40", "1,2,3,4,5,", "Kick Flam Step 40"},  // 1872
+    {309, 32, -1, -340, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam41", "1,2,3,4,5,", "Kick Flam Step 41"},  // 1873
+    {310, 32, -1, -346, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam42", "1,2,3,4,5,", "Kick Flam Step 42"},  // 1874
+    {311, 32, -1, -352, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam43", "1,2,3,4,5,", "Kick Flam Step 43"},  // 1875
+    {312, 32, -1, -358, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam44", "1,2,3,4,5,", "Kick Flam Step 44"},  // 1876
+    {313, 32, -1, -364, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam45", "1,2,3,4,5,", "Kick Flam Step 45"},  // 1877
+    {314, 32, -1, -370, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam46", "1,2,3,4,5,", "Kick Flam Step 46"},  // 1878
+    {315, 32, -1, -376, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam47", "1,2,3,4,5,", "Kick Flam Step 47"},  // 1879
+    {316, 32, -1, -382, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam48", "1,2,3,4,5,", "Kick Flam Step 48"},  // 1880
+    {317, 32, -1, -388, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam49", "1,2,3,4,5,", "Kick Flam Step 49"},  // 1881
+    {318, 32, -1, -394, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam50", "1,2,3,4,5,", "Kick Flam Step 50"},  // 1882
+    {319, 32, -1, -400, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam51", "1,2,3,4,5,", "Kick Flam Step 51"},  // 1883
+    {320, 32, -1, -406, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam52", "1,2,3,4,5,", "Kick Flam Step 52"},  // 1884
+    {321, 32, -1, -412, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam53", "1,2,3,4,5,", "Kick Flam Step 53"},  // 1885
+    {322, 32, -1, -418, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam54", "1,2,3,4,5,", "Kick Flam Step 54"},  // 1886
+    {323, 32, -1, -424, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam55", "1,2,3,4,5,", "Kick Flam Step 55"},  // 1887
+    {324, 32, -1, -430, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam56", "1,2,3,4,5,", "Kick Flam Step 56"},  // 1888
+    {325, 32, -1, -436, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam57", "1,2,3,4,5,", "Kick Flam Step 57"},  // 1889
+    {326, 32, -1, -442, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam58", "1,2,3,4,5,", "Kick Flam Step 58"},  // 1890
+    {327, 32, -1, -448, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam59", "1,2,3,4,5,", "Kick Flam Step 59"},  // 1891
+    {328, 32, -1, -454, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam60", "1,2,3,4,5,", "Kick Flam Step 60"},  // 1892
+    {329, 32, -1, -460, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam61", "1,2,3,4,5,", "Kick Flam Step 61"},  // 1893
+    {330, 32, -1, -466, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam62", "1,2,3,4,5,", "Kick Flam Step 62"},  // 1894
+    {331, 32, -1, -472, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam63", "1,2,3,4,5,", "Kick Flam Step 63"},  // 1895
+    {332, 32, -1, -478, -356, "", 1.0f, 5.0f, 1.0f, 5.0f, "Kick Flam64", "1,2,3,4,5,", "Kick Flam Step 64"},  // 1896
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1897
+    {2376, 130, 21056, 126, 83, "PatFlam.png", 0.0f, 100.0f, 0.0f, 100.0f, "Kick Flam", "", nullptr},  // 1898
+    {269, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1899
+    {467, 32, -1, -100, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam1", "1,2,3,4,5,", "Snare Flam Step 1"},  // 1900
+    {468, 32, -1, -106, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam2", "1,2,3,4,5,", "Snare Flam Step 2"},  // 1901
+    {469, 32, -1, -112, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam3", "1,2,3,4,5,", "Snare Flam Step 3"},  // 1902
+    {470, 32, -1, -118, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam4", "1,2,3,4,5,", "Snare Flam Step 4"},  // 1903
+    {471, 32, -1, -124, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam5", "1,2,3,4,5,", "Snare Flam Step 5"},  // 1904
+    {472, 32, -1, -130, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam6", "1,2,3,4,5,", "Snare Flam Step 6"},  // 1905
+    {473, 32, -1, -136, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam7", "1,2,3,4,5,", "Snare Flam Step 7"},  // 1906
+    {474, 32, -1, -142, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam8", "1,2,3,4,5,", "Snare Flam Step 8"},  // 1907
+    {475, 32, -1, -148, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam9", "1,2,3,4,5,", "Snare Flam Step 9"},  // 1908
+    {476, 32, -1, -154, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam10", "1,2,3,4,5,", "Snare Flam Step 10"},  // 1909
+    {477, 32, -1, -160, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam11", "1,2,3,4,5,", "Snare Flam Step 11"},  // 1910
+    {478, 32, -1, -166, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam12", "1,2,3,4,5,", "Snare Flam Step 12"},  // 1911
+    {479, 32, -1, -172, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam13", "1,2,3,4,5,", "Snare Flam Step 13"},  // 1912
+    {480, 32, -1, -178, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam14", "1,2,3,4,5,", "Snare Flam Step 14"},  // 1913
+    {481, 32, -1, -184, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam15", "1,2,3,4,5,", "Snare Flam Step 15"},  // 1914
+    {482, 32, -1, -190, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam16", "1,2,3,4,5,", "Snare Flam Step 16"},  // 1915
+    {483, 32, -1, -196, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam17", "1,2,3,4,5,", "Snare Flam Step 17"},  // 1916
+    {484, 32, -1, -202, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam18", "1,2,3,4,5,", "Snare Flam Step 18"},  // 1917
+    {485, 32, -1, -208, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam19", "1,2,3,4,5,", "Snare Flam Step 19"},  // 1918
+    {486, 32, -1, -214, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam20", "1,2,3,4,5,", "Snare Flam Step 20"},  // 1919
+    {487, 32, -1, -220, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam21", "1,2,3,4,5,", "Snare Flam Step 21"},  // 1920
+    {488, 32, -1, -226, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam22", "1,2,3,4,5,", "Snare Flam Step 22"},  // 1921
+    {489, 32, -1, -232, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam23", "1,2,3,4,5,", "Snare Flam Step 23"},  // 1922
+    {490, 32, -1, -238, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam24", "1,2,3,4,5,", "Snare Flam Step 24"},  // 1923
+    {491, 32, -1, -244, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam25", "1,2,3,4,5,", "Snare Flam Step 25"},  // 1924
+    {492, 32, -1, -250, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam26", "1,2,3,4,5,", "Snare Flam Step 26"},  // 1925
+    {493, 32, -1, -256, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam27", "1,2,3,4,5,", "Snare Flam Step 27"},  // 1926
+    {494, 32, -1, -262, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam28", "1,2,3,4,5,", "Snare Flam Step 28"},  // 1927
+    {495, 32, -1, -268, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam29", "1,2,3,4,5,", "Snare Flam Step 29"},  // 1928
+    {496, 32, -1, -274, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam30", "1,2,3,4,5,", "Snare Flam Step 30"},  // 1929
+    {497, 32, -1, -280, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam31", "1,2,3,4,5,", "Snare Flam Step 31"},  // 1930
+    {498, 32, -1, -286, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam32", "1,2,3,4,5,", "Snare Flam Step 32"},  // 1931
+    {499, 32, -1, -292, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam33", "1,2,3,4,5,", "Snare Flam Step 33"},  // 1932
+    {500, 32, -1, -298, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam34", "1,2,3,4,5,", "Snare Flam Step 34"},  // 1933
+    {501, 32, -1, -304, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam35", "1,2,3,4,5,", "Snare Flam Step 35"},  // 1934
+    {502, 32, -1, -310, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam36", "1,2,3,4,5,", "Snare Flam Step 36"},  // 1935
+    {503, 32, -1, -316, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam37", "1,2,3,4,5,", "Snare Flam Step 37"},  // 1936
+    {504, 32, -1, -322, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam38", "1,2,3,4,5,", "Snare Flam Step 38"},  // 1937
+    {505, 32, -1, -328, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam39", "1,2,3,4,5,", "Snare Flam Step 39"},  // 1938
+    {506, 32, -1, -334, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam40", "1,2,3,4,5,", "Snare Flam Step 40"},  // 1939
+    {507, 32, -1, -340, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam41", "1,2,3,4,5,", "Snare Flam Step 41"},  // 1940
+    {508, 32, -1, -346, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam42", "1,2,3,4,5,", "Snare Flam Step 42"},  // 1941
+    {509, 32, -1, -352, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam43", "1,2,3,4,5,", "Snare Flam Step 43"},  // 1942
+    {510, 32, -1, -358, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam44", "1,2,3,4,5,", "Snare Flam Step 44"},  // 1943
+    {511, 32, -1, -364, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam45", "1,2,3,4,5,", "Snare Flam Step 45"},  // 1944
+    {512, 32, -1, -370, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam46", "1,2,3,4,5,", "Snare Flam Step 46"},  // 1945
+    {513, 32, -1, -376, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam47", "1,2,3,4,5,", "Snare Flam Step 47"},  // 1946
+    {514, 32, -1, -382, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam48", "1,2,3,4,5,", "Snare Flam Step 48"},  // 1947
+    {515, 32, -1, -388, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam49", "1,2,3,4,5,", "Snare Flam Step 49"},  // 1948
+    {516, 32, -1, -394, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam50", "1,2,3,4,5,", "Snare Flam Step 50"},  // 1949
+    {517, 32, -1, -400, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam51", "1,2,3,4,5,", "Snare Flam Step 51"},  // 1950
+    {518, 32, -1, -406, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam52", "1,2,3,4,5,", "Snare Flam Step 52"},  // 1951
+    {519, 32, -1, -412, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam53", "1,2,3,4,5,", "Snare Flam Step 53"},  // 1952
+    {520, 32, -1, -418, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam54", "1,2,3,4,5,", "Snare Flam Step 54"},  // 1953
+    {521, 32, -1, -424, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam55", "1,2,3,4,5,", "Snare Flam Step 55"},  // 1954
+    {522, 32, -1, -430, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam56", "1,2,3,4,5,", "Snare Flam Step 56"},  // 1955
+    {523, 32, -1, -436, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam57", "1,2,3,4,5,", "Snare Flam Step 57"},  // 1956
+    {524, 32, -1, -442, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam58", "1,2,3,4,5,", "Snare Flam Step 58"},  // 1957
+    {525, 32, -1, -448, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam59", "1,2,3,4,5,", "Snare Flam Step 59"},  // 1958
+    {526, 32, -1, -454, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam60", "1,2,3,4,5,", "Snare Flam Step 60"},  // 1959
+    {527, 32, -1, -460, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam61", "1,2,3,4,5,", "Snare Flam Step 61"},  // 1960
+    {528, 32, -1, -466, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam62", "1,2,3,4,5,", "Snare Flam Step 62"},  // 1961
+    {529, 32, -1, -472, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam63", "1,2,3,4,5,", "Snare Flam Step 63"},  // 1962
+    {530, 32, -1, -478, -372, "", 1.0f, 5.0f, 1.0f, 5.0f, "Snare Flam64", "1,2,3,4,5,", "Snare Flam Step 64"},  // 1963
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1964
+    {2377, 130, 21056, 126, 117, "PatFlam.png", 0.0f, 100.0f, 0.0f, 100.0f, "Snare Flam", "", nullptr},  // 1965
+    {467, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 1966
+    {665, 32, -1, -100, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam1", "1,2,3,4,5,", "Clap Flam Step 1"},  // 1967
+    {666, 32, -1, -106, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam2", "1,2,3,4,5,", "Clap Flam Step 2"},  // 1968
+    {667, 32, -1, -112, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam3", "1,2,3,4,5,", "Clap Flam Step 3"},  // 1969
+    {668, 32, -1, -118, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam4", "1,2,3,4,5,", "Clap Flam Step 4"},  // 1970
+    {669, 32, -1, -124, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam5", "1,2,3,4,5,", "Clap Flam Step 5"},  // 1971
+    {670, 32, -1, -130, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam6", "1,2,3,4,5,", "Clap Flam Step 6"},  // 1972
+    {671, 32, -1, -136, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam7", "1,2,3,4,5,", "Clap Flam Step 7"},  // 1973
+    {672, 32, -1, -142, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam8", "1,2,3,4,5,", "Clap Flam Step 8"},  // 1974
+    {673, 32, -1, -148, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam9", "1,2,3,4,5,", "Clap Flam Step 9"},  // 1975
+    {674, 32, -1, -154, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam10", "1,2,3,4,5,", "Clap Flam Step 10"},  // 1976
+    {675, 32, -1, -160, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam11", "1,2,3,4,5,", "Clap Flam Step 11"},  // 1977
+    {676, 32, -1, -166, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam12", "1,2,3,4,5,", "Clap Flam Step 12"},  // 1978
+    {677, 32, -1, -172, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam13", "1,2,3,4,5,", "Clap Flam Step 13"},  // 1979
+    {678, 32, -1, -178, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam14", "1,2,3,4,5,", "Clap Flam Step 14"},  // 1980
+    {679, 32, -1, -184, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam15", "1,2,3,4,5,", "Clap Flam Step 15"},  // 1981
+    {680, 32, -1, -190, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam16", "1,2,3,4,5,", "Clap Flam Step 16"},  // 1982
+    {681, 32, -1, -196, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam17", "1,2,3,4,5,", "Clap Flam Step 17"},  // 1983
+    {682, 32, -1, -202, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam18", "1,2,3,4,5,", "Clap Flam Step 18"},  // 1984
+    {683, 32, -1, -208, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam19", "1,2,3,4,5,", "Clap Flam Step 19"},  // 1985
+    {684, 32, -1, -214, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam20", "1,2,3,4,5,", "Clap Flam Step 20"},  // 1986
+    {685, 32, -1, -220, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam21", "1,2,3,4,5,", "Clap Flam Step 21"},  // 1987
+    {686, 32, -1, -226, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam22", "1,2,3,4,5,", "Clap Flam Step 22"},  // 1988
+    {687, 32, -1, -232, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam23", "1,2,3,4,5,", "Clap Flam Step 23"},  // 1989
+    {688, 32, -1, -238, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam24", "1,2,3,4,5,", "Clap Flam Step 24"},  // 1990
+    {689, 32, -1, -244, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam25", "1,2,3,4,5,", "Clap Flam Step 25"},  // 1991
+    {690, 32, -1, -250, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam26", "1,2,3,4,5,", "Clap Flam Step 26"},  // 1992
+    {691, 32, -1, -256, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam27", "1,2,3,4,5,", "Clap Flam Step 27"},  // 1993
+    {692, 32, -1, -262, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam28", "1,2,3,4,5,", "Clap Flam Step 28"},  // 1994
+    {693, 32, -1, -268, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam29", "1,2,3,4,5,", "Clap Flam Step 29"},  // 1995
+    {694, 32, -1, -274, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam30", "1,2,3,4,5,", "Clap Flam Step 30"},  // 1996
+    {695, 32, -1, -280, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam31", "1,2,3,4,5,", "Clap Flam Step 31"},  // 1997
+    {696, 32, -1, -286, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam32", "1,2,3,4,5,", "Clap Flam Step 32"},  // 1998
+    {697, 32, -1, -292, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam33", "1,2,3,4,5,", "Clap Flam Step 33"},  // 1999
+    {698, 32, -1, -298, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam34", "1,2,3,4,5,", "Clap Flam Step 34"},  // 2000
+    {699, 32, -1, -304, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam35", "1,2,3,4,5,", "Clap Flam Step 35"},  // 2001
+    {700, 32, -1, -310, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam36", "1,2,3,4,5,", "Clap Flam Step 36"},  // 2002
+    {701, 32, -1, -316, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam37", "1,2,3,4,5,", "Clap Flam Step 37"},  // 2003
+    {702, 32, -1, -322, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam38", "1,2,3,4,5,", "Clap Flam Step 38"},  // 2004
+    {703, 32, -1, -328, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam39", "1,2,3,4,5,", "Clap Flam Step 39"},  // 2005
+    {704, 32, -1, -334, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam40", "1,2,3,4,5,", "Clap Flam Step 40"},  // 2006
+    {705, 32, -1, -340, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam41", "1,2,3,4,5,", "Clap Flam Step 41"},  // 2007
+    {706, 32, -1, -346, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam42", "1,2,3,4,5,", "Clap Flam Step 42"},  // 2008
+    {707, 32, -1, -352, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam43", "1,2,3,4,5,", "Clap Flam Step 43"},  // 2009
+    {708, 32, -1, -358, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam44", "1,2,3,4,5,", "Clap Flam Step 44"},  // 2010
+    {709, 32, -1, -364, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam45", "1,2,3,4,5,", "Clap Flam Step 45"},  // 2011
+    {710, 32, -1, -370, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam46", "1,2,3,4,5,", "Clap Flam Step 46"},  // 2012
+    {711, 32, -1, -376, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam47", "1,2,3,4,5,", "Clap Flam Step 47"},  // 2013
+    {712, 32, -1, -382, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam48", "1,2,3,4,5,", "Clap Flam Step 48"},  // 2014
+    {713, 32, -1, -388, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam49", "1,2,3,4,5,", "Clap Flam Step 49"},  // 2015
+    {714, 32, -1, -394, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam50", "1,2,3,4,5,", "Clap Flam Step 50"},  // 2016
+    {715, 32, -1, -400, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam51", "1,2,3,4,5,", "Clap Flam Step 51"},  // 2017
+    {716, 32, -1, -406, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam52", "1,2,3,4,5,", "Clap Flam Step 52"},  // 2018
+    {717, 32, -1, -412, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam53", "1,2,3,4,5,", "Clap Flam Step 53"},  // 2019
+    {718, 32, -1, -418, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam54", "1,2,3,4,5,", "Clap Flam Step 54"},  // 2020
+    {719, 32, -1, -424, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam55", "1,2,3,4,5,", "Clap Flam Step 55"},  // 2021
+    {720, 32, -1, -430, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam56", "1,2,3,4,5,", "Clap Flam Step 56"},  // 2022
+    {721, 32, -1, -436, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam57", "1,2,3,4,5,", "Clap Flam Step 57"},  // 2023
+    {722, 32, -1, -442, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam58", "1,2,3,4,5,", "Clap Flam Step 58"},  // 2024
+    {723, 32, -1, -448, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam59", "1,2,3,4,5,", "Clap Flam Step 59"},  // 2025
+    {724, 32, -1, -454, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam60", "1,2,3,4,5,", "Clap Flam Step 60"},  // 2026
+    {725, 32, -1, -460, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam61", "1,2,3,4,5,", "Clap Flam Step 61"},  // 2027
+    {726, 32, -1, -466, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam62", "1,2,3,4,5,", "Clap Flam Step 62"},  // 2028
+    {727, 32, -1, -472, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam63", "1,2,3,4,5,", "Clap Flam Step 63"},  // 2029
+    {728, 32, -1, -478, -388, "", 1.0f, 5.0f, 1.0f, 5.0f, "Clap Flam64", "1,2,3,4,5,", "Clap Flam Step 64"},  // 2030
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2031
+    {2378, 130, 21056, 126, 151, "PatFlam.png", 0.0f, 100.0f, 0.0f, 100.0f, "Clap Flam", "", nullptr},  // 2032
+    {665, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2033
+    {863, 32, -1, -100, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam1", "1,2,3,4,5,", "Tom Flam Step 1"},  // 2034
+    {864, 32, -1, -106, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam2", "1,2,3,4,5,", "Tom Flam Step 2"},  // 2035
+    {865, 32, -1, -112, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam3", "1,2,3,4,5,", "Tom Flam Step 3"},  // 2036
+    {866, 32, -1, -118, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam4", "1,2,3,4,5,", "Tom Flam Step 4"},  // 2037
+    {867, 32, -1, -124, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam5", "1,2,3,4,5,", "Tom Flam Step 5"},  // 2038
+    {868, 32, -1, -130, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam6", "1,2,3,4,5,", "Tom Flam Step 6"},  // 2039
+    {869, 32, -1, -136, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam7", "1,2,3,4,5,", "Tom Flam Step 7"},  // 2040
+    {870, 32, -1, -142, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam8", "1,2,3,4,5,", "Tom Flam Step 8"},  // 2041
+    {871, 32, -1, -148, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam9", "1,2,3,4,5,", "Tom Flam Step 9"},  // 2042
+    {872, 32, -1, -154, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam10", "1,2,3,4,5,", "Tom Flam Step 10"},  // 2043
+    {873, 32, -1, -160, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam11", "1,2,3,4,5,", "Tom Flam Step 11"},  // 2044
+    {874, 32, -1, -166, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam12", "1,2,3,4,5,", "Tom Flam Step 12"},  // 2045
+    {875, 32, -1, -172, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam13", "1,2,3,4,5,", "Tom Flam Step 13"},  // 2046
+    {876, 32, -1, -178, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam14", "1,2,3,4,5,", "Tom Flam Step 14"},  // 2047
+    {877, 32, -1, -184, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam15", "1,2,3,4,5,", "Tom Flam Step 15"},  // 2048
+    {878, 32, -1, -190, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam16", "1,2,3,4,5,", "Tom Flam Step 16"},  // 2049
+    {879, 32, -1, -196, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam17", "1,2,3,4,5,", "Tom Flam Step 17"},  // 2050
+    {880, 32, -1, -202, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam18", "1,2,3,4,5,", "Tom Flam Step 18"},  // 2051
+    {881, 32, -1, -208, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam19", "1,2,3,4,5,", "Tom Flam Step 19"},  // 2052
+    {882, 32, -1, -214, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam20", "1,2,3,4,5,", "Tom Flam Step 20"},  // 2053
+    {883, 32, -1, -220, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam21", "1,2,3,4,5,", "Tom Flam Step 21"},  // 2054
+    {884, 32, -1, -226, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam22", "1,2,3,4,5,", "Tom Flam Step 22"},  // 2055
+    {885, 32, -1, -232, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam23", "1,2,3,4,5,", "Tom Flam Step 23"},  // 2056
+    {886, 32, -1, -238, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam24", "1,2,3,4,5,", "Tom Flam Step 24"},  // 2057
+    {887, 32, -1, -244, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam25", "1,2,3,4,5,", "Tom Flam Step 25"},  // 2058
+    {888, 32, -1, -250, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam26", "1,2,3,4,5,", "Tom Flam Step 26"},  // 2059
+    {889, 32, -1, -256, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam27", "1,2,3,4,5,", "Tom Flam Step 27"},  // 2060
+    {890, 32, -1, -262, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam28", "1,2,3,4,5,", "Tom Flam Step 28"},  // 2061
+    {891, 32, -1, -268, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam29", "1,2,3,4,5,", "Tom Flam Step 29"},  // 2062
+    {892, 32, -1, -274, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam30", "1,2,3,4,5,", "Tom Flam Step 30"},  // 2063
+    {893, 32, -1, -280, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam31", "1,2,3,4,5,", "Tom Flam Step 31"},  // 2064
+    {894, 32, -1, -286, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam32", "1,2,3,4,5,", "Tom Flam Step 32"},  // 2065
+    {895, 32, -1, -292, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam33", "1,2,3,4,5,", "Tom Flam Step 33"},  // 2066
+    {896, 32, -1, -298, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam34", "1,2,3,4,5,", "Tom Flam Step 34"},  // 2067
+    {897, 32, -1, -304, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam35", "1,2,3,4,5,", "Tom Flam Step 35"},  // 2068
+    {898, 32, -1, -310, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam36", "1,2,3,4,5,", "Tom Flam Step 36"},  // 2069
+    {899, 32, -1, -316, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam37", "1,2,3,4,5,", "Tom Flam Step 37"},  // 2070
+    {900, 32, -1, -322, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam38", "1,2,3,4,5,", "Tom Flam Step 38"},  // 2071
+    {901, 32, -1, -328, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam39", "1,2,3,4,5,", "Tom Flam Step 39"},  // 2072
+    {902, 32, -1, -334, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam40", "1,2,3,4,5,", "Tom Flam Step 40"},  // 2073
+    {903, 32, -1, -340, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam41", "1,2,3,4,5,", "Tom Flam Step 41"},  // 2074
+    {904, 32, -1, -346, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam42", "1,2,3,4,5,", "Tom Flam Step 42"},  // 2075
+    {905, 32, -1, -352, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam43", "1,2,3,4,5,", "Tom Flam Step 43"},  // 2076
+    {906, 32, -1, -358, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam44", "1,2,3,4,5,", "Tom Flam Step 44"},  // 2077
+    {907, 32, -1, -364, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam45", "1,2,3,4,5,", "Tom Flam Step 45"},  // 2078
+    {908, 32, -1, -370, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam46", "1,2,3,4,5,", "Tom Flam Step 46"},  // 2079
+    {909, 32, -1, -376, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam47", "1,2,3,4,5,", "Tom Flam Step 47"},  // 2080
+    {910, 32, -1, -382, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam48", "1,2,3,4,5,", "Tom Flam Step 48"},  // 2081
+    {911, 32, -1, -388, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam49", "1,2,3,4,5,", "Tom Flam Step 49"},  // 2082
+    {912, 32, -1, -394, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam50", "1,2,3,4,5,", "Tom Flam Step 50"},  // 2083
+    {913, 32, -1, -400, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam51", "1,2,3,4,5,", "Tom Flam Step 51"},  // 2084
+    {914, 32, -1, -406, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam52", "1,2,3,4,5,", "Tom Flam Step 52"},  // 2085
+    {915, 32, -1, -412, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam53", "1,2,3,4,5,", "Tom Flam Step 53"},  // 2086
+    {916, 32, -1, -418, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam54", "1,2,3,4,5,", "Tom Flam Step 54"},  // 2087
+    {917, 32, -1, -424, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam55", "1,2,3,4,5,", "Tom Flam Step 55"},  // 2088
+    {918, 32, -1, -430, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam56", "1,2,3,4,5,", "Tom Flam Step 56"},  // 2089
+    {919, 32, -1, -436, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam57", "1,2,3,4,5,", "Tom Flam Step 57"},  // 2090
+    {920, 32, -1, -442, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam58", "1,2,3,4,5,", "Tom Flam Step 58"},  // 2091
+    {921, 32, -1, -448, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam59", "1,2,3,4,5,", "Tom Flam Step 59"},  // 2092
+    {922, 32, -1, -454, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam60", "1,2,3,4,5,", "Tom Flam Step 60"},  // 2093
+    {923, 32, -1, -460, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam61", "1,2,3,4,5,", "Tom Flam Step 61"},  // 2094
+    {924, 32, -1, -466, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam62", "1,2,3,4,5,", "Tom Flam Step 62"},  // 2095
+    {925, 32, -1, -472, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam63", "1,2,3,4,5,", "Tom Flam Step 63"},  // 2096
+    {926, 32, -1, -478, -404, "", 1.0f, 5.0f, 1.0f, 5.0f, "Tom Flam64", "1,2,3,4,5,", "Tom Flam Step 64"},  // 2097
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2098
+    {2379, 130, 21056, 126, 185, "PatFlam.png", 0.0f, 100.0f, 0.0f, 100.0f, "Tom Flam", "", nullptr},  // 2099
+    {863, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2100
+    {1061, 32, -1, -100, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam1", "1,2,3,4,5,", "Perc1 Flam Step 1"},  // 2101
+    {1062, 32, -1, -106, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam2", "1,2,3,4,5,", "Perc1 Flam Step 2"},  // 2102
+    {1063, 32, -1, -112, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam3", "1,2,3,4,5,", "Perc1 Flam Step 3"},  // 2103
+    {1064, 32, -1, -118, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam4", "1,2,3,4,5,", "Perc1 Flam Step 4"},  // 2104
+    {1065, 32, -1, -124, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam5", "1,2,3,4,5,", "Perc1 Flam Step 5"},  // 2105
+    {1066, 32, -1, -130, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam6", "1,2,3,4,5,", "Perc1 Flam Step 6"},  // 2106
+    {1067, 32, -1, -136, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam7", "1,2,3,4,5,", "Perc1 Flam Step 7"},  // 2107
+    {1068, 32, -1, -142, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam8", "1,2,3,4,5,", "Perc1 Flam Step 8"},  // 2108
+    {1069, 32, -1, -148, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam9", "1,2,3,4,5,", "Perc1 Flam Step 9"},  // 2109
+    {1070, 32, -1, -154, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam10", "1,2,3,4,5,", "Perc1 Flam Step 10"},  // 2110
+    {1071, 32, -1, -160, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam11", "1,2,3,4,5,", "Perc1 Flam Step 11"},  // 2111
+    {1072, 32, -1, -166, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam12", "1,2,3,4,5,", "Perc1 Flam Step 12"},  // 2112
+    {1073, 32, -1, -172, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam13", "1,2,3,4,5,", "Perc1 Flam Step 13"},  // 2113
+    {1074, 32, -1, -178, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam14", "1,2,3,4,5,", "Perc1 Flam Step 14"},  // 2114
+    {1075, 32, -1, -184, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam15", "1,2,3,4,5,", "Perc1 Flam Step 15"},  // 2115
+    {1076, 32, -1, -190, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam16", "1,2,3,4,5,", "Perc1 Flam Step 16"},  // 2116
+    {1077, 32, -1, -196, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam17", "1,2,3,4,5,", "Perc1 Flam Step 17"},  // 2117
+    {1078, 32, -1, -202, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam18", "1,2,3,4,5,", "Perc1 Flam Step 18"},  // 2118
+    {1079, 32, -1, -208, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam19", "1,2,3,4,5,", "Perc1 Flam Step 19"},  // 2119
+    {1080, 32, -1, -214, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam20", "1,2,3,4,5,", "Perc1 Flam Step 20"},  // 2120
+    {1081, 32, -1, -220, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam21", "1,2,3,4,5,", "Perc1 Flam Step 21"},  // 2121
+    {1082, 32, -1, -226, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam22", "1,2,3,4,5,", "Perc1 Flam Step 22"},  // 2122
+    {1083, 32, -1, -232, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam23", "1,2,3,4,5,", "Perc1 Flam Step 23"},  // 2123
+    {1084, 32, -1, -238, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam24", "1,2,3,4,5,", "Perc1 Flam Step 24"},  // 2124
+    {1085, 32, -1, -244, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam25", "1,2,3,4,5,", "Perc1 Flam Step 25"},  // 2125
+    {1086, 32, -1, -250, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam26", "1,2,3,4,5,", "Perc1 Flam Step 26"},  // 2126
+    {1087, 32, -1, -256, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam27", "1,2,3,4,5,", "Perc1 Flam Step 27"},  // 2127
+    {1088, 32, -1, -262, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam28", "1,2,3,4,5,", "Perc1 Flam Step 28"},  // 2128
+    {1089, 32, -1, -268, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam29", "1,2,3,4,5,", "Perc1 Flam Step 29"},  // 2129
+    {1090, 32, -1, -274, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam30", "1,2,3,4,5,", "Perc1 Flam Step 30"},  // 2130
+    {1091, 32, -1, -280, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam31", "1,2,3,4,5,", "Perc1 Flam Step 31"},  // 2131
+    {1092, 32, -1, -286, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam32", "1,2,3,4,5,", "Perc1 Flam Step 32"},  // 2132
+    {1093, 32, -1, -292, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam33", "1,2,3,4,5,", "Perc1 Flam Step 33"},  // 2133
+    {1094, 32, -1, -298, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam34", "1,2,3,4,5,", "Perc1 Flam Step 34"},  // 2134
+    {1095, 32, -1, -304, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam35", "1,2,3,4,5,", "Perc1 Flam Step 35"},  // 2135
+    {1096, 32, -1, -310, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam36", "1,2,3,4,5,", "Perc1 Flam Step 36"},  // 2136
+    {1097, 32, -1, -316, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam37", "1,2,3,4,5,", "Perc1 Flam Step 37"},  // 2137
+    {1098, 32, -1, -322, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam38", "1,2,3,4,5,", "Perc1 Flam Step 38"},  // 2138
+    {1099, 32, -1, -328, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam39", "1,2,3,4,5,", "Perc1 Flam Step 39"},  // 2139
+    {1100, 32, -1, -334, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam40", "1,2,3,4,5,", "Perc1 Flam Step 40"},  // 2140
+    {1101, 32, -1, -340, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam41", "1,2,3,4,5,", "Perc1 Flam Step 41"},  // 2141
+    {1102, 32, -1, -346, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam42", "1,2,3,4,5,", "Perc1 Flam Step 42"},  // 2142
+    {1103, 32, -1, -352, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam43", "1,2,3,4,5,", "Perc1 Flam Step 43"},  // 2143
+    {1104, 32, -1, -358, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam44", "1,2,3,4,5,", "Perc1 Flam Step 44"},  // 2144
+    {1105, 32, -1, -364, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam45", "1,2,3,4,5,", "Perc1 Flam Step 45"},  // 2145
+    {1106, 32, -1, -370, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam46", "1,2,3,4,5,", "Perc1 Flam Step 46"},  // 2146
+    {1107, 32, -1, -376, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam47", "1,2,3,4,5,", "Perc1 Flam Step 47"},  // 2147
+    {1108, 32, -1, -382, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam48", "1,2,3,4,5,", "Perc1 Flam Step 48"},  // 2148
+    {1109, 32, -1, -388, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam49", "1,2,3,4,5,", "Perc1 Flam Step 49"},  // 2149
+    {1110, 32, -1, -394, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam50", "1,2,3,4,5,", "Perc1 Flam Step 50"},  // 2150
+    {1111, 32, -1, -400, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam51", "1,2,3,4,5,", "Perc1 Flam Step 51"},  // 2151
+    {1112, 32, -1, -406, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam52", "1,2,3,4,5,", "Perc1 Flam Step 52"},  // 2152
+    {1113, 32, -1, -412, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam53", "1,2,3,4,5,", "Perc1 Flam Step 53"},  // 2153
+    {1114, 32, -1, -418, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam54", "1,2,3,4,5,", "Perc1 Flam Step 54"},  // 2154
+    {1115, 32, -1, -424, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam55", "1,2,3,4,5,", "Perc1 Flam Step 55"},  // 2155
+    {1116, 32, -1, -430, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam56", "1,2,3,4,5,", "Perc1 Flam Step 56"},  // 2156
+    {1117, 32, -1, -436, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam57", "1,2,3,4,5,", "Perc1 Flam Step 57"},  // 2157
+    {1118, 32, -1, -442, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam58", "1,2,3,4,5,", "Perc1 Flam Step 58"},  // 2158
+    {1119, 32, -1, -448, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam59", "1,2,3,4,5,", "Perc1 Flam Step 59"},  // 2159
+    {1120, 32, -1, -454, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam60", "1,2,3,4,5,", "Perc1 Flam Step 60"},  // 2160
+    {1121, 32, -1, -460, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam61", "1,2,3,4,5,", "Perc1 Flam Step 61"},  // 2161
+    {1122, 32, -1, -466, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam62", "1,2,3,4,5,", "Perc1 Flam Step 62"},  // 2162
+    {1123, 32, -1, -472, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam63", "1,2,3,4,5,", "Perc1 Flam Step 63"},  // 2163
+    {1124, 32, -1, -478, -420, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc1 Flam64", "1,2,3,4,5,", "Perc1 Flam Step 64"},  // 2164
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2165
+    {2380, 130, 21056, 126, 219, "PatFlam.png", 0.0f, 100.0f, 0.0f, 100.0f, "Perc1 Flam", "", nullptr},  // 2166
+    {1061, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2167
+    {1259, 32, -1, -100, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam1", "1,2,3,4,5,", "Perc2 Flam Step 1"},  // 2168
+    {1260, 32, -1, -106, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam2", "1,2,3,4,5,", "Perc2 Flam Step 2"},  // 2169
+    {1261, 32, -1, -112, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam3", "1,2,3,4,5,", "Perc2 Flam Step 3"},  // 2170
+    {1262, 32, -1, -118, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam4", "1,2,3,4,5,", "Perc2 Flam Step 4"},  // 2171
+    {1263, 32, -1, -124, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam5", "1,2,3,4,5,", "Perc2 Flam Step 5"},  // 2172
+    {1264, 32, -1, -130, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam6", "1,2,3,4,5,", "Perc2 Flam Step 6"},  // 2173
+    {1265, 32, -1, -136, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam7", "1,2,3,4,5,", "Perc2 Flam Step 7"},  // 2174
+    {1266, 32, -1, -142, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam8", "1,2,3,4,5,", "Perc2 Flam Step 8"},  // 2175
+    {1267, 32, -1, -148, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam9", "1,2,3,4,5,", "Perc2 Flam Step 9"},  // 2176
+    {1268, 32, -1, -154, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam10", "1,2,3,4,5,", "Perc2 Flam Step 10"},  // 2177
+    {1269, 32, -1, -160, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam11", "1,2,3,4,5,", "Perc2 Flam Step 11"},  // 2178
+    {1270, 32, -1, -166, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam12", "1,2,3,4,5,", "Perc2 Flam Step 12"},  // 2179
+    {1271, 32, -1, -172, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam13", "1,2,3,4,5,", "Perc2 Flam Step 13"},  // 2180
+    {1272, 32, -1, -178, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam14", "1,2,3,4,5,", "Perc2 Flam Step 14"},  // 2181
+    {1273, 32, -1, -184, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam15", "1,2,3,4,5,", "Perc2 Flam Step 15"},  // 2182
+    {1274, 32, -1, -190, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam16", "1,2,3,4,5,", "Perc2 Flam Step 16"},  // 2183
+    {1275, 32, -1, -196, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam17", "1,2,3,4,5,", "Perc2 Flam Step 17"},  // 2184
+    {1276, 32, -1, -202, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam18", "1,2,3,4,5,", "Perc2 Flam Step 18"},  // 2185
+    {1277, 32, -1, -208, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam19", "1,2,3,4,5,", "Perc2 Flam Step 19"},  // 2186
+    {1278, 32, -1, -214, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam20", "1,2,3,4,5,", "Perc2 Flam Step 20"},  // 2187
+    {1279, 32, -1, -220, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam21", "1,2,3,4,5,", "Perc2 Flam Step 21"},  // 2188
+    {1280, 32, -1, -226, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam22", "1,2,3,4,5,", "Perc2 Flam Step 22"},  // 2189
+    {1281, 32, -1, -232, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam23", "1,2,3,4,5,", "Perc2 Flam Step 23"},  // 2190
+    {1282, 32, -1, -238, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam24", "1,2,3,4,5,", "Perc2 Flam Step 24"},  // 2191
+    {1283, 32, -1, -244, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam25", "1,2,3,4,5,", "Perc2 Flam Step 25"},  // 2192
+    {1284, 32, -1, -250, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam26", "1,2,3,4,5,", "Perc2 Flam Step 26"},  // 2193
+    {1285, 32, -1, -256, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam27", "1,2,3,4,5,", "Perc2 Flam Step 27"},  // 2194
+    {1286, 32, -1, -262, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam28", "1,2,3,4,5,", "Perc2 Flam Step 28"},  // 2195
+    {1287, 32, -1, -268, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam29", "1,2,3,4,5,", "Perc2 Flam Step 29"},  // 2196
+    {1288, 32, -1, -274, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam30", "1,2,3,4,5,", "Perc2 Flam Step 30"},  // 2197
+    {1289, 32, -1, -280, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam31", "1,2,3,4,5,", "Perc2 Flam Step 31"},  // 2198
+    {1290, 32, -1, -286, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam32", "1,2,3,4,5,", "Perc2 Flam Step 32"},  // 2199
+    {1291, 32, -1, -292, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam33", "1,2,3,4,5,", "Perc2 Flam Step 33"},  // 2200
+    {1292, 32, -1, -298, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam34", "1,2,3,4,5,", "Perc2 Flam Step 34"},  // 2201
+    {1293, 32, -1, -304, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam35", "1,2,3,4,5,", "Perc2 Flam Step 35"},  // 2202
+    {1294, 32, -1, -310, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam36", "1,2,3,4,5,", "Perc2 Flam Step 36"},  // 2203
+    {1295, 32, -1, -316, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam37", "1,2,3,4,5,", "Perc2 Flam Step 37"},  // 2204
+    {1296, 32, -1, -322, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam38", "1,2,3,4,5,", "Perc2 Flam Step 38"},  // 2205
+    {1297, 32, -1, -328, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam39", "1,2,3,4,5,", "Perc2 Flam Step 39"},  // 2206
+    {1298, 32, -1, -334, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam40", "1,2,3,4,5,", "Perc2 Flam Step 40"},  // 2207
+    {1299, 32, -1, -340, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam41", "1,2,3,4,5,", "Perc2 Flam Step 41"},  // 2208
+    {1300, 32, -1, -346, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam42", "1,2,3,4,5,", "Perc2 Flam Step 42"},  // 2209
+    {1301, 32, -1, -352, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam43", "1,2,3,4,5,", "Perc2 Flam Step 43"},  // 2210
+    {1302, 32, -1, -358, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam44", "1,2,3,4,5,", "Perc2 Flam Step 44"},  // 2211
+    {1303, 32, -1, -364, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam45", "1,2,3,4,5,", "Perc2 Flam Step 45"},  // 2212
+    {1304, 32, -1, -370, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam46", "1,2,3,4,5,", "Perc2 Flam Step 46"},  // 2213
+    {1305, 32, -1, -376, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam47", "1,2,3,4,5,", "Perc2 Flam Step 47"},  // 2214
+    {1306, 32, -1, -382, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam48", "1,2,3,4,5,", "Perc2 Flam Step 48"},  // 2215
+    {1307, 32, -1, -388, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam49", "1,2,3,4,5,", "Perc2 Flam Step 49"},  // 2216
+    {1308, 32, -1, -394, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam50", "1,2,3,4,5,", "Perc2 Flam Step 50"},  // 2217
+    {1309, 32, -1, -400, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam51", "1,2,3,4,5,", "Perc2 Flam Step 51"},  // 2218
+    {1310, 32, -1, -406, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam52", "1,2,3,4,5,", "Perc2 Flam Step 52"},  // 2219
+    {1311, 32, -1, -412, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam53", "1,2,3,4,5,", "Perc2 Flam Step 53"},  // 2220
+    {1312, 32, -1, -418, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam54", "1,2,3,4,5,", "Perc2 Flam Step 54"},  // 2221
+    {1313, 32, -1, -424, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam55", "1,2,3,4,5,", "Perc2 Flam Step 55"},  // 2222
+    {1314, 32, -1, -430, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam56", "1,2,3,4,5,", "Perc2 Flam Step 56"},  // 2223
+    {1315, 32, -1, -436, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam57", "1,2,3,4,5,", "Perc2 Flam Step 57"},  // 2224
+    {1316, 32, -1, -442, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam58", "1,2,3,4,5,", "Perc2 Flam Step 58"},  // 2225
+    {1317, 32, -1, -448, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam59", "1,2,3,4,5,", "Perc2 Flam Step 59"},  // 2226
+    {1318, 32, -1, -454, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam60", "1,2,3,4,5,", "Perc2 Flam Step 60"},  // 2227
+    {1319, 32, -1, -460, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam61", "1,2,3,4,5,", "Perc2 Flam Step 61"},  // 2228
+    {1320, 32, -1, -466, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam62", "1,2,3,4,5,", "Perc2 Flam Step 62"},  // 2229
+    {1321, 32, -1, -472, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam63", "1,2,3,4,5,", "Perc2 Flam Step 63"},  // 2230
+    {1322, 32, -1, -478, -436, "", 1.0f, 5.0f, 1.0f, 5.0f, "Perc2 Flam64", "1,2,3,4,5,", "Perc2 Flam Step 64"},  // 2231
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2232
+    {2381, 130, 21056, 126, 253, "PatFlam.png", 0.0f, 100.0f, 0.0f, 100.0f, "Perc2 Flam", "", nullptr},  // 2233
+    {1259, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2234
+    {1457, 32, -1, -100, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam1", "1,2,3,4,5,", "HiHat Flam Step 1"},  // 2235
+    {1458, 32, -1, -106, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam2", "1,2,3,4,5,", "HiHat Flam Step 2"},  // 2236
+    {1459, 32, -1, -112, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam3", "1,2,3,4,5,", "HiHat Flam Step 3"},  // 2237
+    {1460, 32, -1, -118, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam4", "1,2,3,4,5,", "HiHat Flam Step 4"},  // 2238
+    {1461, 32, -1, -124, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam5", "1,2,3,4,5,", "HiHat Flam Step 5"},  // 2239
+    {1462, 32, -1, -130, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam6", "1,2,3,4,5,", "HiHat Flam Step 6"},  // 2240
+    {1463, 32, -1, -136, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam7", "1,2,3,4,5,", "HiHat Flam Step 7"},  // 2241
+    {1464, 32, -1, -142, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam8", "1,2,3,4,5,", "HiHat Flam Step 8"},  // 2242
+    {1465, 32, -1, -148, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam9", "1,2,3,4,5,", "HiHat Flam Step 9"},  // 2243
+    {1466, 32, -1, -154, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam10", "1,2,3,4,5,", "HiHat Flam Step 10"},  // 2244
+    {1467, 32, -1, -160, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam11", "1,2,3,4,5,", "HiHat Flam Step 11"},  // 2245
+    {1468, 32, -1, -166, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam12", "1,2,3,4,5,", "HiHat Flam Step 12"},  // 2246
+    {1469, 32, -1, -172, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam13", "1,2,3,4,5,", "HiHat Flam Step 13"},  // 2247
+    {1470, 32, -1, -178, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam14", "1,2,3,4,5,", "HiHat Flam Step 14"},  // 2248
+    {1471, 32, -1, -184, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam15", "1,2,3,4,5,", "HiHat Flam Step 15"},  // 2249
+    {1472, 32, -1, -190, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam16", "1,2,3,4,5,", "HiHat Flam Step 16"},  // 2250
+    {1473, 32, -1, -196, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam17", "1,2,3,4,5,", "HiHat Flam Step 17"},  // 2251
+    {1474, 32, -1, -202, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam18", "1,2,3,4,5,", "HiHat Flam Step 18"},  // 2252
+    {1475, 32, -1, -208, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam19", "1,2,3,4,5,", "HiHat Flam Step 19"},  // 2253
+    {1476, 32, -1, -214, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam20", "1,2,3,4,5,", "HiHat Flam Step 20"},  // 2254
+    {1477, 32, -1, -220, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam21", "1,2,3,4,5,", "HiHat Flam Step 21"},  // 2255
+    {1478, 32, -1, -226, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam22", "1,2,3,4,5,", "HiHat Flam Step 22"},  // 2256
+    {1479, 32, -1, -232, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam23", "1,2,3,4,5,", "HiHat Flam Step 23"},  // 2257
+    {1480, 32, -1, -238, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam24", "1,2,3,4,5,", "HiHat Flam Step 24"},  // 2258
+    {1481, 32, -1, -244, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam25", "1,2,3,4,5,", "HiHat Flam Step 25"},  // 2259
+    {1482, 32, -1, -250, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam26", "1,2,3,4,5,", "HiHat Flam Step 26"},  // 2260
+    {1483, 32, -1, -256, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam27", "1,2,3,4,5,", "HiHat Flam Step 27"},  // 2261
+    {1484, 32, -1, -262, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam28", "1,2,3,4,5,", "HiHat Flam Step 28"},  // 2262
+    {1485, 32, -1, -268, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam29", "1,2,3,4,5,", "HiHat Flam Step 29"},  // 2263
+    {1486, 32, -1, -274, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam30", "1,2,3,4,5,", "HiHat Flam Step 30"},  // 2264
+    {1487, 32, -1, -280, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam31", "1,2,3,4,5,", "HiHat Flam Step 31"},  // 2265
+    {1488, 32, -1, -286, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam32", "1,2,3,4,5,", "HiHat Flam Step 32"},  // 2266
+    {1489, 32, -1, -292, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam33", "1,2,3,4,5,", "HiHat Flam Step 33"},  // 2267
+    {1490, 32, -1, -298, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam34", "1,2,3,4,5,", "HiHat Flam Step 34"},  // 2268
+    {1491, 32, -1, -304, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam35", "1,2,3,4,5,", "HiHat Flam Step 35"},  // 2269
+    {1492, 32, -1, -310, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam36", "1,2,3,4,5,", "HiHat Flam Step 36"},  // 2270
+    {1493, 32, -1, -316, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam37", "1,2,3,4,5,", "HiHat Flam Step 37"},  // 2271
+    {1494, 32, -1, -322, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam38", "1,2,3,4,5,", "HiHat Flam Step 38"},  // 2272
+    {1495, 32, -1, -328, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam39", "1,2,3,4,5,", "HiHat Flam Step 39"},  // 2273
+    {1496, 32, -1, -334, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam40", "1,2,3,4,5,", "HiHat Flam Step 40"},  // 2274
+    {1497, 32, -1, -340, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam41", "1,2,3,4,5,", "HiHat Flam Step 41"},  // 2275
+    {1498, 32, -1, -346, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam42", "1,2,3,4,5,", "HiHat Flam Step 42"},  // 2276
+    {1499, 32, -1, -352, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam43", "1,2,3,4,5,", "HiHat Flam Step 43"},  // 2277
+    {1500, 32, -1, -358, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam44", "1,2,3,4,5,", "HiHat Flam Step 44"},  // 2278
+    {1501, 32, -1, -364, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam45", "1,2,3,4,5,", "HiHat Flam Step 45"},  // 2279
+    {1502, 32, -1, -370, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam46", "1,2,3,4,5,", "HiHat Flam Step 46"},  // 2280
+    {1503, 32, -1, -376, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam47", "1,2,3,4,5,", "HiHat Flam Step 47"},  // 2281
+    {1504, 32, -1, -382, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam48", "1,2,3,4,5,", "HiHat Flam Step 48"},  // 2282
+    {1505, 32, -1, -388, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam49", "1,2,3,4,5,", "HiHat Flam Step 49"},  // 2283
+    {1506, 32, -1, -394, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam50", "1,2,3,4,5,", "HiHat Flam Step 50"},  // 2284
+    {1507, 32, -1, -400, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam51", "1,2,3,4,5,", "HiHat Flam Step 51"},  // 2285
+    {1508, 32, -1, -406, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam52", "1,2,3,4,5,", "HiHat Flam Step 52"},  // 2286
+    {1509, 32, -1, -412, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam53", "1,2,3,4,5,", "HiHat Flam Step 53"},  // 2287
+    {1510, 32, -1, -418, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam54", "1,2,3,4,5,", "HiHat Flam Step 54"},  // 2288
+    {1511, 32, -1, -424, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam55", "1,2,3,4,5,", "HiHat Flam Step 55"},  // 2289
+    {1512, 32, -1, -430, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam56", "1,2,3,4,5,", "HiHat Flam Step 56"},  // 2290
+    {1513, 32, -1, -436, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam57", "1,2,3,4,5,", "HiHat Flam Step 57"},  // 2291
+    {1514, 32, -1, -442, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam58", "1,2,3,4,5,", "HiHat Flam Step 58"},  // 2292
+    {1515, 32, -1, -448, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam59", "1,2,3,4,5,", "HiHat Flam Step 59"},  // 2293
+    {1516, 32, -1, -454, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam60", "1,2,3,4,5,", "HiHat Flam Step 60"},  // 2294
+    {1517, 32, -1, -460, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam61", "1,2,3,4,5,", "HiHat Flam Step 61"},  // 2295
+    {1518, 32, -1, -466, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam62", "1,2,3,4,5,", "HiHat Flam Step 62"},  // 2296
+    {1519, 32, -1, -472, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam63", "1,2,3,4,5,", "HiHat Flam Step 63"},  // 2297
+    {1520, 32, -1, -478, -452, "", 1.0f, 5.0f, 1.0f, 5.0f, "HiHat Flam64", "1,2,3,4,5,", "HiHat Flam Step 64"},  // 2298
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2299
+    {2382, 130, 21056, 126, 287, "PatFlam.png", 0.0f, 100.0f, 0.0f, 100.0f, "HiHat Flam", "", nullptr},  // 2300
+    {1457, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2301
+    {1655, 32, -1, -100, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam1", "1,2,3,4,5,", "Cymbal Flam Step 1"},  // 2302
+    {1656, 32, -1, -106, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam2", "1,2,3,4,5,", "Cymbal Flam Step 2"},  // 2303
+    {1657, 32, -1, -112, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam3", "1,2,3,4,5,", "Cymbal Flam Step 3"},  // 2304
+    {1658, 32, -1, -118, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam4", "1,2,3,4,5,", "Cymbal Flam Step 4"},  // 2305
+    {1659, 32, -1, -124, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam5", "1,2,3,4,5,", "Cymbal Flam Step 5"},  // 2306
+    {1660, 32, -1, -130, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam6", "1,2,3,4,5,", "Cymbal Flam Step 6"},  // 2307
+    {1661, 32, -1, -136, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam7", "1,2,3,4,5,", "Cymbal Flam Step 7"},  // 2308
+    {1662, 32, -1, -142, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam8", "1,2,3,4,5,", "Cymbal Flam Step 8"},  // 2309
+    {1663, 32, -1, -148, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam9", "1,2,3,4,5,", "Cymbal Flam Step 9"},  // 2310
+    {1664, 32, -1, -154, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam10", "1,2,3,4,5,", "Cymbal Flam Step 10"},  // 2311
+    {1665, 32, -1, -160, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam11", "1,2,3,4,5,", "Cymbal Flam Step 11"},  // 2312
+    {1666, 32, -1, -166, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam12", "1,2,3,4,5,", "Cymbal Flam Step 12"},  // 2313
+    {1667, 32, -1, -172, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam13", "1,2,3,4,5,", "Cymbal Flam Step 13"},  // 2314
+    {1668, 32, -1, -178, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam14", "1,2,3,4,5,", "Cymbal Flam Step 14"},  // 2315
+    {1669, 32, -1, -184, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam15", "1,2,3,4,5,", "Cymbal Flam Step 15"},  // 2316
+    {1670, 32, -1, -190, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam16", "1,2,3,4,5,", "Cymbal Flam Step 16"},  // 2317
+    {1671, 32, -1, -196, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam17", "1,2,3,4,5,", "Cymbal Flam Step 17"},  // 2318
+    {1672, 32, -1, -202, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam18", "1,2,3,4,5,", "Cymbal Flam Step 18"},  // 2319
+    {1673, 32, -1, -208, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam19", "1,2,3,4,5,", "Cymbal Flam Step 19"},  // 2320
+    {1674, 32, -1, -214, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam20", "1,2,3,4,5,", "Cymbal Flam Step 20"},  // 2321
+    {1675, 32, -1, -220, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam21", "1,2,3,4,5,", "Cymbal Flam Step 21"},  // 2322
+    {1676, 32, -1, -226, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam22", "1,2,3,4,5,", "Cymbal Flam Step 22"},  // 2323
+    {1677, 32, -1, -232, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam23", "1,2,3,4,5,", "Cymbal Flam Step 23"},  // 2324
+    {1678, 32, -1, -238, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam24", "1,2,3,4,5,", "Cymbal Flam Step 24"},  // 2325
+    {1679, 32, -1, -244, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam25", "1,2,3,4,5,", "Cymbal Flam Step 25"},  // 2326
+    {1680, 32, -1, -250, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam26", "1,2,3,4,5,", "Cymbal Flam Step 26"},  // 2327
+    {1681, 32, -1, -256, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam27", "1,2,3,4,5,", "Cymbal Flam Step 27"},  // 2328
+    {1682, 32, -1, -262, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam28", "1,2,3,4,5,", "Cymbal Flam Step 28"},  // 2329
+    {1683, 32, -1, -268, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam29", "1,2,3,4,5,", "Cymbal Flam Step 29"},  // 2330
+    {1684, 32, -1, -274, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam30", "1,2,3,4,5,", "Cymbal Flam Step 30"},  // 2331
+    {1685, 32, -1, -280, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam31", "1,2,3,4,5,", "Cymbal Flam Step 31"},  // 2332
+    {1686, 32, -1, -286, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam32", "1,2,3,4,5,", "Cymbal Flam Step 32"},  // 2333
+    {1687, 32, -1, -292, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam33", "1,2,3,4,5,", "Cymbal Flam Step 33"},  // 2334
+    {1688, 32, -1, -298, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam34", "1,2,3,4,5,", "Cymbal Flam Step 34"},  // 2335
+    {1689, 32, -1, -304, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam35", "1,2,3,4,5,", "Cymbal Flam Step 35"},  // 2336
+    {1690, 32, -1, -310, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam36", "1,2,3,4,5,", "Cymbal Flam Step 36"},  // 2337
+    {1691, 32, -1, -316, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam37", "1,2,3,4,5,", "Cymbal Flam Step 37"},  // 2338
+    {1692, 32, -1, -322, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam38", "1,2,3,4,5,", "Cymbal Flam Step 38"},  // 2339
+    {1693, 32, -1, -328, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam39", "1,2,3,4,5,", "Cymbal Flam Step 39"},  // 2340
+    {1694, 32, -1, -334, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam40", "1,2,3,4,5,", "Cymbal Flam Step 40"},  // 2341
+    {1695, 32, -1, -340, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam41", "1,2,3,4,5,", "Cymbal Flam Step 41"},  // 2342
+    {1696, 32, -1, -346, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam42", "1,2,3,4,5,", "Cymbal Flam Step 42"},  // 2343
+    {1697, 32, -1, -352, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam43", "1,2,3,4,5,", "Cymbal Flam Step 43"},  // 2344
+    {1698, 32, -1, -358, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam44", "1,2,3,4,5,", "Cymbal Flam Step 44"},  // 2345
+    {1699, 32, -1, -364, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam45", "1,2,3,4,5,", "Cymbal Flam Step 45"},  // 2346
+    {1700, 32, -1, -370, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam46", "1,2,3,4,5,", "Cymbal Flam Step 46"},  // 2347
+    {1701, 32, -1, -376, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam47", "1,2,3,4,5,", "Cymbal Flam Step 47"},  // 2348
+    {1702, 32, -1, -382, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam48", "1,2,3,4,5,", "Cymbal Flam Step 48"},  // 2349
+    {1703, 32, -1, -388, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam49", "1,2,3,4,5,", "Cymbal Flam Step 49"},  // 2350
+    {1704, 32, -1, -394, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam50", "1,2,3,4,5,", "Cymbal Flam Step 50"},  // 2351
+    {1705, 32, -1, -400, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam51", "1,2,3,4,5,", "Cymbal Flam Step 51"},  // 2352
+    {1706, 32, -1, -406, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam52", "1,2,3,4,5,", "Cymbal Flam Step 52"},  // 2353
+    {1707, 32, -1, -412, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam53", "1,2,3,4,5,", "Cymbal Flam Step 53"},  // 2354
+    {1708, 32, -1, -418, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam54", "1,2,3,4,5,", "Cymbal Flam Step 54"},  // 2355
+    {1709, 32, -1, -424, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam55", "1,2,3,4,5,", "Cymbal Flam Step 55"},  // 2356
+    {1710, 32, -1, -430, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam56", "1,2,3,4,5,", "Cymbal Flam Step 56"},  // 2357
+    {1711, 32, -1, -436, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam57", "1,2,3,4,5,", "Cymbal Flam Step 57"},  // 2358
+    {1712, 32, -1, -442, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam58", "1,2,3,4,5,", "Cymbal Flam Step 58"},  // 2359
+    {1713, 32, -1, -448, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam59", "1,2,3,4,5,", "Cymbal Flam Step 59"},  // 2360
+    {1714, 32, -1, -454, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam60", "1,2,3,4,5,", "Cymbal Flam Step 60"},  // 2361
+    {1715, 32, -1, -460, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam61", "1,2,3,4,5,", "Cymbal Flam Step 61"},  // 2362
+    {1716, 32, -1, -466, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam62", "1,2,3,4,5,", "Cymbal Flam Step 62"},  // 2363
+    {1717, 32, -1, -472, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam63", "1,2,3,4,5,", "Cymbal Flam Step 63"},  // 2364
+    {1718, 32, -1, -478, -468, "", 1.0f, 5.0f, 1.0f, 5.0f, "Cymbal Flam64", "1,2,3,4,5,", "Cymbal Flam Step 64"},  // 2365
+    {0, kLayoutTextStyle, 0, 384, 6, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2366
+    {2383, 130, 21056, 126, 321, "PatFlam.png", 0.0f, 100.0f, 0.0f, 100.0f, "Cymbal Flam", "", nullptr},  // 2367
+    {1655, kLayoutMultiLevLinks, 0, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2368
+    {2423 | kLayoutGlobal, 27, -1, 575, 55, "switch_repeat.png", 0.0f, 10.0f, 0.0f, 10.0f, "Kick Rpt", "", "Kick Sequence Repeat 1-16"},  // 2369
+    {2423, kLayoutNotifyLink, 250, 2360, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2370
+    {2423, kLayoutNotifyLink, 250, 2368, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2371
+    {2423, kLayoutNotifyLink, 250, 2376, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2372
+    {2426 | kLayoutGlobal, 27, -1, 575, 89, "switch_repeat.png", 0.0f, 10.0f, 0.0f, 10.0f, "Snare Rpt", "", "Snare Sequence Repeat 1-16"},  // 2373
+    {2426, kLayoutNotifyLink, 250, 2361, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2374
+    {2426, kLayoutNotifyLink, 250, 2369, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2375
+    {2426, kLayoutNotifyLink, 250, 2377, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2376
+    {2429 | kLayoutGlobal, 27, -1, 575, 123, "switch_repeat.png", 0.0f, 10.0f, 0.0f, 10.0f, "Clap Rpt", "", "Clap Sequence Repeat 1-16"},  // 2377
+    {2429, kLayoutNotifyLink, 250, 2362, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2378
+    {2429, kLayoutNotifyLink, 250, 2370, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2379
+    {2429, kLayoutNotifyLink, 250, 2378, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2380
+    {2432 | kLayoutGlobal, 27, -1, 575, 157, "switch_repeat.png", 0.0f, 10.0f, 0.0f, 10.0f, "Tom Rpt", "", "Tom Sequence Repeat 1-16"},  // 2381
+    {2432, kLayoutNotifyLink, 250, 2363, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2382
+    {2432, kLayoutNotifyLink, 250, 2371, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2383
+    {2432, kLayoutNotifyLink, 250, 2379, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2384
+    {2435 | kLayoutGlobal, 27, -1, 575, 191, "switch_repeat.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc1 Rpt", "", "Perc1 Sequence Repeat 1-16"},  // 2385
+    {2435, kLayoutNotifyLink, 250, 2364, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2386
+    {2435, kLayoutNotifyLink, 250, 2372, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2387
+    {2435, kLayoutNotifyLink, 250, 2380, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2388
+    {2438 | kLayoutGlobal, 27, -1, 575, 225, "switch_repeat.png", 0.0f, 10.0f, 0.0f, 10.0f, "Perc2 Rpt", "", "Perc2 Sequence Repeat 1-16"},  // 2389
+    {2438, kLayoutNotifyLink, 250, 2365, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2390
+    {2438, kLayoutNotifyLink, 250, 2373, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2391
+    {2438, kLayoutNotifyLink, 250, 2381, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2392
+    {2441 | kLayoutGlobal, 27, -1, 575, 259, "switch_repeat.png", 0.0f, 10.0f, 0.0f, 10.0f, "HiHat Rpt", "", "HiHat Sequence Repeat 1-16"},  // 2393
+    {2441, kLayoutNotifyLink, 250, 2366, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2394
+    {2441, kLayoutNotifyLink, 250, 2374, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2395
+    {2441, kLayoutNotifyLink, 250, 2382, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2396
+    {2444 | kLayoutGlobal, 27, -1, 575, 293, "switch_repeat.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cymbal Rpt", "", "Cymbal Sequence Repeat 1-16"},  // 2397
+    {2444, kLayoutNotifyLink, 250, 2367, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2398
+    {2444, kLayoutNotifyLink, 250, 2375, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2399
+    {2444, kLayoutNotifyLink, 250, 2383, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2400
+    {34, kLayoutPanel, -1, 514, 55, "seq_shift_overlay.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2401
+    {2445 | kLayoutGlobal, 27, -1, 34, 5, "PrgD.png", 0.0f, 10.0f, 0.0f, 10.0f, "SL", "", "Shift All 64 Steps Left with wrap around"},  // 2402
+    {2445, kLayoutNotifyLink, 251, 2360, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2403
+    {2445, kLayoutNotifyLink, 251, 2368, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2404
+    {2445, kLayoutNotifyLink, 251, 2376, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2405
+    {2447 | kLayoutGlobal, 27, -1, 34, 39, "PrgD.png", 0.0f, 10.0f, 0.0f, 10.0f, "SL", "", nullptr},  // 2406
+    {2447, kLayoutNotifyLink, 251, 2361, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2407
+    {2447, kLayoutNotifyLink, 251, 2369, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2408
+    {2447, kLayoutNotifyLink, 251, 2377, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2409
+    {2449 | kLayoutGlobal, 27, -1, 34, 73, "PrgD.png", 0.0f, 10.0f, 0.0f, 10.0f, "SL", "", nullptr},  // 2410
+    {2449, kLayoutNotifyLink, 251, 2362, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2411
+    {2449, kLayoutNotifyLink, 251, 2370, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2412
+    {2449, kLayoutNotifyLink, 251, 2378, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2413
+    {2451 | kLayoutGlobal, 27, -1, 34, 107, "PrgD.png", 0.0f, 10.0f, 0.0f, 10.0f, "SL", "", nullptr},  // 2414
+    {2451, kLayoutNotifyLink, 251, 2363, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2415
+    {2451, kLayoutNotifyLink, 251, 2371, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2416
+    {2451, kLayoutNotifyLink, 251, 2379, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2417
+    {2453 | kLayoutGlobal, 27, -1, 34, 141, "PrgD.png", 0.0f, 10.0f, 0.0f, 10.0f, "SL", "", nullptr},  // 2418
+    {2453, kLayoutNotifyLink, 251, 2364, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2419
+    {2453, kLayoutNotifyLink, 251, 2372, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2420
+    {2453, kLayoutNotifyLink, 251, 2380, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2421
+    {2455 | kLayoutGlobal, 27, -1, 34, 175, "PrgD.png", 0.0f, 10.0f, 0.0f, 10.0f, "SL", "", nullptr},  // 2422
+    {2455, kLayoutNotifyLink, 251, 2365, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2423
+    {2455, kLayoutNotifyLink, 251, 2373, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2424
+    {2455, kLayoutNotifyLink, 251, 2381, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2425
+    {2457 | kLayoutGlobal, 27, -1, 34, 209, "PrgD.png", 0.0f, 10.0f, 0.0f, 10.0f, "SL", "", nullptr},  // 2426
+    {2457, kLayoutNotifyLink, 251, 2366, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2427
+    {2457, kLayoutNotifyLink, 251, 2374, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2428
+    {2457, kLayoutNotifyLink, 251, 2382, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2429
+    {2459 | kLayoutGlobal, 27, -1, 34, 243, "PrgD.png", 0.0f, 10.0f, 0.0f, 10.0f, "SL", "", nullptr},  // 2430
+    {2459, kLayoutNotifyLink, 251, 2367, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2431
+    {2459, kLayoutNotifyLink, 251, 2375, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2432
+    {2459, kLayoutNotifyLink, 251, 2383, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2433
+    {2446 | kLayoutGlobal, 27, -1, 59, 5, "PrgU.png", 0.0f, 10.0f, 0.0f, 10.0f, "SR", "", "Shift All 64 Steps Right with wrap around"},  // 2434
+    {2446, kLayoutNotifyLink, 252, 2360, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2435
+    {2446, kLayoutNotifyLink, 252, 2368, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2436
+    {2446, kLayoutNotifyLink, 252, 2376, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2437
+    {2448 | kLayoutGlobal, 27, -1, 59, 39, "PrgU.png", 0.0f, 10.0f, 0.0f, 10.0f, "SR", "", nullptr},  // 2438
+    {2448, kLayoutNotifyLink, 252, 2361, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2439
+    {2448, kLayoutNotifyLink, 252, 2369, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2440
+    {2448, kLayoutNotifyLink, 252, 2377, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2441
+    {2450 | kLayoutGlobal, 27, -1, 59, 73, "PrgU.png", 0.0f, 10.0f, 0.0f, 10.0f, "SR", "", nullptr},  // 2442
+    {2450, kLayoutNotifyLink, 252, 2362, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2443
+    {2450, kLayoutNotifyLink, 252, 2370, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2444
+    {2450, kLayoutNotifyLink, 252, 2378, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2445
+    {2452 | kLayoutGlobal, 27, -1, 59, 107, "PrgU.png", 0.0f, 10.0f, 0.0f, 10.0f, "SR", "", nullptr},  // 2446
+    {2452, kLayoutNotifyLink, 252, 2363, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2447
+    {2452, kLayoutNotifyLink, 252, 2371, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2448
+    {2452, kLayoutNotifyLink, 252, 2379, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2449
+    {2454 | kLayoutGlobal, 27, -1, 59, 141, "PrgU.png", 0.0f, 10.0f, 0.0f, 10.0f, "SR", "", nullptr},  // 2450
+    {2454, kLayoutNotifyLink, 252, 2364, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2451
+    {2454, kLayoutNotifyLink, 252, 2372, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2452
+    {2454, kLayoutNotifyLink, 252, 2380, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2453
+    {2456 | kLayoutGlobal, 27, -1, 59, 175, "PrgU.png", 0.0f, 10.0f, 0.0f, 10.0f, "SR", "", nullptr},  // 2454
+    {2456, kLayoutNotifyLink, 252, 2365, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2455
+    {2456, kLayoutNotifyLink, 252, 2373, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2456
+    {2456, kLayoutNotifyLink, 252, 2381, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2457
+    {2458 | kLayoutGlobal, 27, -1, 59, 209, "PrgU.png", 0.0f, 10.0f, 0.0f, 10.0f, "SR", "", nullptr},  // 2458
+    {2458, kLayoutNotifyLink, 252, 2366, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2459
+    {2458, kLayoutNotifyLink, 252, 2374, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2460
+    {2458, kLayoutNotifyLink, 252, 2382, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2461
+    {2460 | kLayoutGlobal, 27, -1, 59, 243, "PrgU.png", 0.0f, 10.0f, 0.0f, 10.0f, "SR", "", nullptr},  // 2462
+    {2460, kLayoutNotifyLink, 252, 2367, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2463
+    {2460, kLayoutNotifyLink, 252, 2375, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2464
+    {2460, kLayoutNotifyLink, 252, 2383, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2465
+    {0, kLayoutEndPanel, -1, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2466
+    {2461 | kLayoutGlobal, 30, -1, 517, 35, "switch_seq_shift.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Switch Between Copy/Paste and Shift Editing Modes"},  // 2467
+    {2461, kLayoutExclusivePanels, 34, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2468
+    {0, kLayoutTextStyle, 0, 60, 21, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2469
+    {2111, 29, -1, -500, -500, "", 0.0f, 48.0f, 0.0f, 3.0f, "Pattern Pos", "1-16,17-32,33-48,49-64,", "Pattern Position"},  // 2470
+    {2111, kLayoutNotifyLink, 253, 2360, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2471
+    {2111, kLayoutNotifyLink, 253, 2361, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2472
+    {2111, kLayoutNotifyLink, 253, 2362, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2473
+    {2111, kLayoutNotifyLink, 253, 2363, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2474
+    {2111, kLayoutNotifyLink, 253, 2364, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2475
+    {2111, kLayoutNotifyLink, 253, 2365, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2476
+    {2111, kLayoutNotifyLink, 253, 2366, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2477
+    {2111, kLayoutNotifyLink, 253, 2367, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2478
+    {2111, kLayoutNotifyLink, 253, 2368, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2479
+    {2111, kLayoutNotifyLink, 253, 2369, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2480
+    {2111, kLayoutNotifyLink, 253, 2370, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2481
+    {2111, kLayoutNotifyLink, 253, 2371, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2482
+    {2111, kLayoutNotifyLink, 253, 2372, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2483
+    {2111, kLayoutNotifyLink, 253, 2373, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2484
+    {2111, kLayoutNotifyLink, 253, 2374, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2485
+    {2111, kLayoutNotifyLink, 253, 2375, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2486
+    {2111, kLayoutNotifyLink, 253, 2376, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2487
+    {2111, kLayoutNotifyLink, 253, 2377, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2488
+    {2111, kLayoutNotifyLink, 253, 2378, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2489
+    {2111, kLayoutNotifyLink, 253, 2379, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2490
+    {2111, kLayoutNotifyLink, 253, 2380, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2491
+    {2111, kLayoutNotifyLink, 253, 2381, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2492
+    {2111, kLayoutNotifyLink, 253, 2382, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2493
+    {2111, kLayoutNotifyLink, 253, 2383, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2494
+    {2508, 28, -1, 277, 10, "switch_16.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Pattern View 1-16"},  // 2495
+    {2509, 28, -1, 336, 10, "switch_32.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Pattern View 17-32"},  // 2496
+    {2510, 28, -1, 395, 10, "switch_48.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Pattern View 33-48"},  // 2497
+    {2511, 28, -1, 454, 10, "switch_64.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Pattern View 49-64"},  // 2498
+    {2111, kLayoutNotifyBoth, 0, 2508, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2499
+    {2111, kLayoutNotifyBoth, 1, 2509, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2500
+    {2111, kLayoutNotifyBoth, 2, 2510, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2501
+    {2111, kLayoutNotifyBoth, 3, 2511, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2502
+    {3, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2503
+    {0, kLayoutFont, -1, 0, 0, kNormalFontVeryBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2504
+    {0, kLayoutTextStyle, 0, 57, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2505
+    {397, 41, -1, 617, 55, "num_slider_64.png", 1.0f, 64.0f, 0.0f, 63.0f, "Kick Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,", "Kick Length"},  // 2506
+    {595, 41, -1, 617, 89, "num_slider_64.png", 1.0f, 64.0f, 0.0f, 63.0f, "Snare Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,", "Snare Length"},  // 2507
+    {793, 41, -1, 617, 123, "num_slider_64.png", 1.0f, 64.0f, 0.0f, 63.0f, "Clap Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,", "Clap Length"},  // 2508
+    {991, 41, -1, 617, 157, "num_slider_64.png", 1.0f, 64.0f, 0.0f, 63.0f, "Tom Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,", "Tom Length"},  // 2509
+    {1189, 41, -1, 617, 191, "num_slider_64.png", 1.0f, 64.0f, 0.0f, 63.0f, "Perc1 Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,", "Perc1 Length"},  // 2510
+    {1387, 41, -1, 617, 225, "num_slider_64.png", 1.0f, 64.0f, 0.0f, 63.0f, "Perc2 Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,", "Perc2 Length"},  // 2511
+    {1585, 41, -1, 617, 259, "num_slider_64.png", 1.0f, 64.0f, 0.0f, 63.0f, "HiHat Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,", "HiHat Length"},  // 2512
+    {1783, 41, -1, 617, 293, "num_slider_64.png", 1.0f, 64.0f, 0.0f, 63.0f, "Cymbal Length", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,64,", "Cymbal Length"},  // 2513
+    {2, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2514
+    {398, 41, -1, 680, 55, "pat_spd_opt.png", 0.0f, 14.0f, 0.0f, 14.0f, "Kick Speed", "1b,1/2.,1/1T,1/2,1/4.,1/2T,1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "Kick Speed"},  // 2515
+    {596, 41, -1, 680, 89, "pat_spd_opt.png", 0.0f, 14.0f, 0.0f, 14.0f, "Snare Speed", "1b,1/2.,1/1T,1/2,1/4.,1/2T,1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "Snare Speed"},  // 2516
+    {794, 41, -1, 680, 123, "pat_spd_opt.png", 0.0f, 14.0f, 0.0f, 14.0f, "Clap Speed", "1b,1/2.,1/1T,1/2,1/4.,1/2T,1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "Clap Speed"},  // 2517
+    {992, 41, -1, 680, 157, "pat_spd_opt.png", 0.0f, 14.0f, 0.0f, 14.0f, "Tom Speed", "1b,1/2.,1/1T,1/2,1/4.,1/2T,1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "Tom Speed"},  // 2518
+    {1190, 41, -1, 680, 191, "pat_spd_opt.png", 0.0f, 14.0f, 0.0f, 14.0f, "Perc1 Speed", "1b,1/2.,1/1T,1/2,1/4.,1/2T,1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "Perc1 Speed"},  // 2519
+    {1388, 41, -1, 680, 225, "pat_spd_opt.png", 0.0f, 14.0f, 0.0f, 14.0f, "Perc2 Speed", "1b,1/2.,1/1T,1/2,1/4.,1/2T,1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "Perc2 Speed"},  // 2520
+    {1586, 41, -1, 680, 259, "pat_spd_opt.png", 0.0f, 14.0f, 0.0f, 14.0f, "HiHat Speed", "1b,1/2.,1/1T,1/2,1/4.,1/2T,1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "HiHat Speed"},  // 2521
+    {1784, 41, -1, 680, 293, "pat_spd_opt.png", 0.0f, 14.0f, 0.0f, 14.0f, "Cymbal Speed", "1b,1/2.,1/1T,1/2,1/4.,1/2T,1/4,1/8.,1/4T,1/8,1/16.,1/8T,1/16,1/16T,1/32,", "Cymbal Speed"},  // 2522
+    {0, kLayoutEndPanel, -1, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2523
+    {0, kLayoutKnobFrames, -1, 101, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2524
+    {400, 0, -1, 826, 307, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Flam", "", "Kick Flam"},  // 2525
+    {598, 0, -1, 826, 341, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Flam", "", "Snare Flam"},  // 2526
+    {796, 0, -1, 826, 375, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Flam", "", "Clap Flam"},  // 2527
+    {994, 0, -1, 826, 409, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Flam", "", "Tom Flam"},  // 2528
+    {1192, 0, -1, 826, 443, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Flam", "", "Perc1 Flam"},  // 2529
+    {1390, 0, -1, 826, 477, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Flam", "", "Perc2 Flam"},  // 2530
+    {1588, 0, -1, 826, 511, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Flam", "", "HiHat Flam"},  // 2531
+    {1786, 0, -1, 826, 545, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Flam", "", "Cymbal Flam"},  // 2532
+    {0, kLayoutKnobFrames, -1, 101, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2533
+    {399, 0, -1, 762, 307, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Accent", "", "Kick Accent"},  // 2534
+    {597, 0, -1, 762, 341, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Accent", "", "Snare Accent"},  // 2535
+    {795, 0, -1, 762, 375, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Accent", "", "Clap Accent"},  // 2536
+    {993, 0, -1, 762, 409, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Accent", "", "Tom Accent"},  // 2537
+    {1191, 0, -1, 762, 443, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Accent", "", "Perc1 Accent"},  // 2538
+    {1389, 0, -1, 762, 477, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Accent", "", "Perc2 Accent"},  // 2539
+    {1587, 0, -1, 762, 511, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Accent", "", "HiHat Accent"},  // 2540
+    {1785, 0, -1, 762, 545, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Accent", "", "Cymbal Accent"},  // 2541
+    {0, kLayoutKnobFrames, -1, 101, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2542
+    {401, 0, -1, 890, 307, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Flow", "", "Kick Flow"},  // 2543
+    {599, 0, -1, 890, 341, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Flow", "", "Snare Flow"},  // 2544
+    {797, 0, -1, 890, 375, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Flow", "", "Clap Flow"},  // 2545
+    {995, 0, -1, 890, 409, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Flow", "", "Tom Flow"},  // 2546
+    {1193, 0, -1, 890, 443, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Flow", "", "Perc1 Flow"},  // 2547
+    {1391, 0, -1, 890, 477, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Flow", "", "Perc2 Flow"},  // 2548
+    {1589, 0, -1, 890, 511, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Flow", "", "HiHat Flow"},  // 2549
+    {1787, 0, -1, 890, 545, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Flow", "", "Cymbal Flow"},  // 2550
+    {0, kLayoutKnobFrames, -1, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2551
+    {402, 1, -1, 963, 307, "hslider_min.png", -100.0f, 100.0f, -10.0f, 10.0f, "Kick Fracture", "", "Kick Fracture"},  // 2552
+    {600, 1, -1, 963, 341, "hslider_min.png", -100.0f, 100.0f, -10.0f, 10.0f, "Snare Fracture", "", "Snare Fracture"},  // 2553
+    {798, 1, -1, 963, 375, "hslider_min.png", -100.0f, 100.0f, -10.0f, 10.0f, "Clap Fracture", "", "Clap Fracture"},  // 2554
+    {996, 1, -1, 963, 409, "hslider_min.png", -100.0f, 100.0f, -10.0f, 10.0f, "Tom Fracture", "", "Tom Fracture"},  // 2555
+    {1194, 1, -1, 963, 443, "hslider_min.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc1 Fracture", "", "Perc1 Fracture"},  // 2556
+    {1392, 1, -1, 963, 477, "hslider_min.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc2 Fracture", "", "Perc2 Fracture"},  // 2557
+    {1590, 1, -1, 963, 511, "hslider_min.png", -100.0f, 100.0f, -10.0f, 10.0f, "HiHat Fracture", "", "HiHat Fracture"},  // 2558
+    {1788, 1, -1, 963, 545, "hslider_min.png", -100.0f, 100.0f, -10.0f, 10.0f, "Cymbal Fracture", "", "Cymbal Fracture"},  // 2559
     // Records 2560..2812: accent, Flow and Fracture panels.
+    {30, kLayoutPanel, -1, 19, 252, "accent_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2560
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2561
+    {142 | kLayoutCentreDetent, 0, -1, 171, 55, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Kick Acc Amp", "", "Kick Acc Amp"},  // 2562
+    {146 | kLayoutCentreDetent, 0, -1, 171, 89, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Snare Acc Amp", "", "Snare Acc Amp"},  // 2563
+    {150 | kLayoutCentreDetent, 0, -1, 171, 123, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Clap Acc Amp", "", "Clap Acc Amp"},  // 2564
+    {154 | kLayoutCentreDetent, 0, -1, 171, 157, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Tom Acc Amp", "", "Tom Acc Amp"},  // 2565
+    {158 | kLayoutCentreDetent, 0, -1, 171, 191, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc1 Acc Amp", "", "Perc1 Acc Amp"},  // 2566
+    {162 | kLayoutCentreDetent, 0, -1, 171, 225, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc2 Acc Amp", "", "Perc2 Acc Amp"},  // 2567
+    {166 | kLayoutCentreDetent, 0, -1, 171, 259, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "HiHat Acc Amp", "", "HiHat Acc Amp"},  // 2568
+    {170 | kLayoutCentreDetent, 0, -1, 171, 293, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Cymbal Acc Amp", "", "Cymbal Acc Amp"},  // 2569
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2570
+    {143 | kLayoutCentreDetent, 0, -1, 234, 55, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Kick Acc Decay", "", "Kick Acc Decay"},  // 2571
+    {147 | kLayoutCentreDetent, 0, -1, 234, 89, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Snare Acc Decay", "", "Snare Acc Decay"},  // 2572
+    {151 | kLayoutCentreDetent, 0, -1, 234, 123, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Clap Acc Decay", "", "Clap Acc Decay"},  // 2573
+    {155 | kLayoutCentreDetent, 0, -1, 234, 157, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Tom Acc Decay", "", "Tom Acc Decay"},  // 2574
+    {159 | kLayoutCentreDetent, 0, -1, 234, 191, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc1 Acc Decay", "", "Perc1 Acc Decay"},  // 2575
+    {163 | kLayoutCentreDetent, 0, -1, 234, 225, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc2 Acc Decay", "", "Perc2 Acc Decay"},  // 2576
+    {167 | kLayoutCentreDetent, 0, -1, 234, 259, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "HiHat Acc Decay", "", "HiHat Acc Decay"},  // 2577
+    {171 | kLayoutCentreDetent, 0, -1, 234, 293, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Cymbal Acc Decay", "", "Cymbal Acc Decay"},  // 2578
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2579
+    {144 | kLayoutCentreDetent, 0, -1, 299, 55, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Kick Acc Pitch", "", "Kick Acc Pitch"},  // 2580
+    {148 | kLayoutCentreDetent, 0, -1, 299, 89, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Snare Acc Pitch", "", "Snare Acc Pitch"},  // 2581
+    {152 | kLayoutCentreDetent, 0, -1, 299, 123, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Clap Acc Pitch", "", "Clap Acc Pitch"},  // 2582
+    {156 | kLayoutCentreDetent, 0, -1, 299, 157, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Tom Acc Pitch", "", "Tom Acc Pitch"},  // 2583
+    {160 | kLayoutCentreDetent, 0, -1, 299, 191, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc1 Acc Pitch", "", "Perc1 Acc Pitch"},  // 2584
+    {164 | kLayoutCentreDetent, 0, -1, 299, 225, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc2 Acc Pitch", "", "Perc2 Acc Pitch"},  // 2585
+    {168 | kLayoutCentreDetent, 0, -1, 299, 259, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "HiHat Acc Pitch", "", "HiHat Acc Pitch"},  // 2586
+    {172 | kLayoutCentreDetent, 0, -1, 299, 293, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Cymbal Acc Pitch", "", "Cymbal Acc Pitch"},  // 2587
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2588
+    {145 | kLayoutCentreDetent, 0, -1, 362, 55, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Kick Acc Filter", "", "Kick Acc Filter"},  // 2589
+    {149 | kLayoutCentreDetent, 0, -1, 362, 89, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Snare Acc Filter", "", "Snare Acc Filter"},  // 2590
+    {153 | kLayoutCentreDetent, 0, -1, 362, 123, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Clap Acc Filter", "", "Clap Acc Filter"},  // 2591
+    {157 | kLayoutCentreDetent, 0, -1, 362, 157, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Tom Acc Filter", "", "Tom Acc Filter"},  // 2592
+    {161 | kLayoutCentreDetent, 0, -1, 362, 191, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc1 Acc Filter", "", "Perc1 Acc Filter"},  // 2593
+    {165 | kLayoutCentreDetent, 0, -1, 362, 225, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc2 Acc Filter", "", "Perc2 Acc Filter"},  // 2594
+    {169 | kLayoutCentreDetent, 0, -1, 362, 259, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "HiHat Acc Filter", "", "HiHat Acc Filter"},  // 2595
+    {173 | kLayoutCentreDetent, 0, -1, 362, 293, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Cymbal Acc Filter", "", "Cymbal Acc Filter"},  // 2596
+    {0, kLayoutEndPanel, -1, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2597
+    {31, kLayoutPanel, -1, 19, 252, "flow_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2598
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2599
+    {86 | kLayoutCentreDetent, 0, -1, 171, 55, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Kick Flow Amp", "", "Kick Flow Amp"},  // 2600
+    {93 | kLayoutCentreDetent, 0, -1, 171, 89, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Snare Flow Amp", "", "Snare Flow Amp"},  // 2601
+    {100 | kLayoutCentreDetent, 0, -1, 171, 123, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Clap Flow Amp", "", "Clap Flow Amp"},  // 2602
+    {107 | kLayoutCentreDetent, 0, -1, 171, 157, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Tom Flow Amp", "", "Tom Flow Amp"},  // 2603
+    {114 | kLayoutCentreDetent, 0, -1, 171, 191, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc1 Flow Amp", "", "Perc1 Flow Amp"},  // 2604
+    {121 | kLayoutCentreDetent, 0, -1, 171, 225, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc2 Flow Amp", "", "Perc2 Flow Amp"},  // 2605
+    {128 | kLayoutCentreDetent, 0, -1, 171, 259, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "HiHat Flow Amp", "", "HiHat Flow Amp"},  // 2606
+    {135 | kLayoutCentreDetent, 0, -1, 171, 293, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Cymbal Flow Amp", "", "Cymbal Flow Amp"},  // 2607
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2608
+    {87 | kLayoutCentreDetent, 0, -1, 234, 55, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Kick Flow Decay", "", "Kick Flow Decay"},  // 2609
+    {94 | kLayoutCentreDetent, 0, -1, 234, 89, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Snare Flow Decay", "", "Snare Flow Decay"},  // 2610
+    {101 | kLayoutCentreDetent, 0, -1, 234, 123, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Clap Flow Decay", "", "Clap Flow Decay"},  // 2611
+    {108 | kLayoutCentreDetent, 0, -1, 234, 157, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Tom Flow Decay", "", "Tom Flow Decay"},  // 2612
+    {115 | kLayoutCentreDetent, 0, -1, 234, 191, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc1 Flow Decay", "", "Perc1 Flow Decay"},  // 2613
+    {122 | kLayoutCentreDetent, 0, -1, 234, 225, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc2 Flow Decay", "", "Perc2 Flow Decay"},  // 2614
+    {129 | kLayoutCentreDetent, 0, -1, 234, 259, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "HiHat Flow Decay", "", "HiHat Flow Decay"},  // 2615
+    {136 | kLayoutCentreDetent, 0, -1, 234, 293, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Cymbal Flow Decay", "", "Cymbal Flow Decay"},  // 2616
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2617
+    {88 | kLayoutCentreDetent, 0, -1, 299, 55, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Kick Flow Pan", "", "Kick Flow Pan"},  // 2618
+    {95 | kLayoutCentreDetent, 0, -1, 299, 89, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Snare Flow Pan", "", "Snare Flow Pan"},  // 2619
+    {102 | kLayoutCentreDetent, 0, -1, 299, 123, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Clap Flow Pan", "", "Clap Flow Pan"},  // 2620
+    {109 | kLayoutCentreDetent, 0, -1, 299, 157, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Tom Flow Pan", "", "Tom Flow Pan"},  // 2621
+    {116 | kLayoutCentreDetent, 0, -1, 299, 191, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc1 Flow Pan", "", "Perc1 Flow Pan"},  // 2622
+    {123 | kLayoutCentreDetent, 0, -1, 299, 225, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Perc2 Flow Pan", "", "Perc2 Flow Pan"},  // 2623
+    {130 | kLayoutCentreDetent, 0, -1, 299, 259, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "HiHat Flow Pan", "", "HiHat Flow Pan"},  // 2624
+    {137 | kLayoutCentreDetent, 0, -1, 299, 293, "num_slider_neg.png", -100.0f, 100.0f, -10.0f, 10.0f, "Cymbal Flow Pan", "", "Cymbal Flow Pan"},  // 2625
+    {0, kLayoutKnobFrames, -1, 201, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2626
+    {2149 | kLayoutCentreDetent, 0, -1, 804, 55, "num_slider_neg.png", -100.0f, 100.0f, -5.0f, 5.0f, "Kick Flow Off", "", "Kick Flow Offset"},  // 2627
+    {2150 | kLayoutCentreDetent, 0, -1, 804, 89, "num_slider_neg.png", -100.0f, 100.0f, -5.0f, 5.0f, "Snare Flow Off", "", "Snare Flow Offset"},  // 2628
+    {2151 | kLayoutCentreDetent, 0, -1, 804, 123, "num_slider_neg.png", -100.0f, 100.0f, -5.0f, 5.0f, "Clap Flow Off", "", "Clap Flow Offset"},  // 2629
+    {2152 | kLayoutCentreDetent, 0, -1, 804, 157, "num_slider_neg.png", -100.0f, 100.0f, -5.0f, 5.0f, "Tom Flow Off", "", "Tom Flow Offset"},  // 2630
+    {2153 | kLayoutCentreDetent, 0, -1, 804, 191, "num_slider_neg.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc1 Flow Off", "", "Perc1 Flow Offset"},  // 2631
+    {2154 | kLayoutCentreDetent, 0, -1, 804, 225, "num_slider_neg.png", -100.0f, 100.0f, -5.0f, 5.0f, "Perc2 Flow Off", "", "Perc2 Flow Offset"},  // 2632
+    {2155 | kLayoutCentreDetent, 0, -1, 804, 259, "num_slider_neg.png", -100.0f, 100.0f, -5.0f, 5.0f, "HiHat Flow Off", "", "HiHat Flow Offset"},  // 2633
+    {2156 | kLayoutCentreDetent, 0, -1, 804, 293, "num_slider_neg.png", -100.0f, 100.0f, -5.0f, 5.0f, "Cymbal Flow Off", "", "Cymbal Flow Offset"},  // 2634
+    {0, kLayoutKnobFrames, -1, 101, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2635
+    {2157, 0, -1, 973, 55, "num_slider.png", 0.0f, 100.0f, 0.0f, 5.0f, "Kick Swing", "", "Kick Swing Offset"},  // 2636
+    {2158, 0, -1, 973, 89, "num_slider.png", 0.0f, 100.0f, 0.0f, 5.0f, "Snare Swing", "", "Snare Swing Offset"},  // 2637
+    {2159, 0, -1, 973, 123, "num_slider.png", 0.0f, 100.0f, 0.0f, 5.0f, "Clap Swing", "", "Clap Swing Offset"},  // 2638
+    {2160, 0, -1, 973, 157, "num_slider.png", 0.0f, 100.0f, 0.0f, 5.0f, "Tom Swing", "", "Tom Swing Offset"},  // 2639
+    {2161, 0, -1, 973, 191, "num_slider.png", 0.0f, 100.0f, 0.0f, 5.0f, "Perc1 Swing", "", "Perc1 Swing Offset"},  // 2640
+    {2162, 0, -1, 973, 225, "num_slider.png", 0.0f, 100.0f, 0.0f, 5.0f, "Perc2 Swing", "", "Perc2 Swing Offset"},  // 2641
+    {2163, 0, -1, 973, 259, "num_slider.png", 0.0f, 100.0f, 0.0f, 5.0f, "HiHat Swing", "", "HiHat Swing Offset"},  // 2642
+    {2164, 0, -1, 973, 293, "num_slider.png", 0.0f, 100.0f, 0.0f, 5.0f, "Cymbal Swing", "", "Cymbal Swing Offset"},  // 2643
+    {90, 0, -1, 552, 55, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Kick Flow Phase", "", "Kick Flow Phase"},  // 2644
+    {97, 0, -1, 552, 89, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Snare Flow Phase", "", "Snare Flow Phase"},  // 2645
+    {104, 0, -1, 552, 123, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Clap Flow Phase", "", "Clap Flow Phase"},  // 2646
+    {111, 0, -1, 552, 157, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Tom Flow Phase", "", "Tom Flow Phase"},  // 2647
+    {118, 0, -1, 552, 191, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Perc1 Flow Phase", "", "Perc1 Flow Phase"},  // 2648
+    {125, 0, -1, 552, 225, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Perc2 Flow Phase", "", "Perc2 Flow Phase"},  // 2649
+    {132, 0, -1, 552, 259, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "HiHat Flow Phase", "", "HiHat Flow Phase"},  // 2650
+    {139, 0, -1, 552, 293, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Cymbal Flow Phase", "", "Cymbal Flow Phase"},  // 2651
+    {0, kLayoutKnobFrames, -1, 101, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2652
+    {92, 0, -1, 708, 55, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Kick Flow Rnd", "", "Kick Flow Rnd"},  // 2653
+    {99, 0, -1, 708, 89, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Snare Flow Rnd", "", "Snare Flow Rnd"},  // 2654
+    {106, 0, -1, 708, 123, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Clap Flow Rnd", "", "Clap Flow Rnd"},  // 2655
+    {113, 0, -1, 708, 157, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Tom Flow Rnd", "", "Tom Flow Rnd"},  // 2656
+    {120, 0, -1, 708, 191, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Perc1 Flow Rnd", "", "Perc1 Flow Rnd"},  // 2657
+    {127, 0, -1, 708, 225, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Perc2 Flow Rnd", "", "Perc2 Flow Rnd"},  // 2658
+    {134, 0, -1, 708, 259, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "HiHat Flow Rnd", "", "HiHat Flow Rnd"},  // 2659
+    {141, 0, -1, 708, 293, "num_slider.png", 0.0f, 100.0f, 0.0f, 2.5f, "Cymbal Flow Rnd", "", "Cymbal Flow Rnd"},  // 2660
+    {3, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2661
+    {89, 41, -1, 489, 55, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "Kick Flow Rate", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Kick Flow Rate"},  // 2662
+    {96, 41, -1, 489, 89, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "Snare Flow Rate", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Snare Flow Rate"},  // 2663
+    {103, 41, -1, 489, 123, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "Clap Flow Rate", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Clap Flow Rate"},  // 2664
+    {110, 41, -1, 489, 157, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "Tom Flow Rate", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Tom Flow Rate"},  // 2665
+    {117, 41, -1, 489, 191, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "Perc1 Flow Rate", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Perc1 Flow Rate"},  // 2666
+    {124, 41, -1, 489, 225, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "Perc2 Flow Rate", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Perc2 Flow Rate"},  // 2667
+    {131, 41, -1, 489, 259, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "HiHat Flow Rate", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "HiHat Flow Rate"},  // 2668
+    {138, 41, -1, 489, 293, "flow_rate_opt.png", 1.0f, 16.0f, 1.0f, 16.0f, "Cymbal Flow Rate", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Cymbal Flow Rate"},  // 2669
+    {0, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2670
+    {91, 41, -1, 615, 55, "flow_rst_opt.png", 0.0f, 2.0f, 0.0f, 2.0f, "Kick Flow Reset", "Free,Accent,Pattern,", "Kick Flow Reset"},  // 2671
+    {98, 41, -1, 615, 89, "flow_rst_opt.png", 0.0f, 2.0f, 0.0f, 2.0f, "Snare Flow Reset", "Free,Accent,Pattern,", "Snare Flow Reset"},  // 2672
+    {105, 41, -1, 615, 123, "flow_rst_opt.png", 0.0f, 2.0f, 0.0f, 2.0f, "Clap Flow Reset", "Free,Accent,Pattern,", "Clap Flow Reset"},  // 2673
+    {112, 41, -1, 615, 157, "flow_rst_opt.png", 0.0f, 2.0f, 0.0f, 2.0f, "Tom Flow Reset", "Free,Accent,Pattern,", "Tom Flow Reset"},  // 2674
+    {119, 41, -1, 615, 191, "flow_rst_opt.png", 0.0f, 2.0f, 0.0f, 2.0f, "Perc1 Flow Reset", "Free,Accent,Pattern,", "Perc1 Flow Reset"},  // 2675
+    {126, 41, -1, 615, 225, "flow_rst_opt.png", 0.0f, 2.0f, 0.0f, 2.0f, "Perc2 Flow Reset", "Free,Accent,Pattern,", "Perc2 Flow Reset"},  // 2676
+    {133, 41, -1, 615, 259, "flow_rst_opt.png", 0.0f, 2.0f, 0.0f, 2.0f, "HiHat Flow Reset", "Free,Accent,Pattern,", "HiHat Flow Reset"},  // 2677
+    {140, 41, -1, 615, 293, "flow_rst_opt.png", 0.0f, 2.0f, 0.0f, 2.0f, "Cymbal Flow Reset", "Free,Accent,Pattern,", "Cymbal Flow Reset"},  // 2678
+    {2462 | kLayoutGlobal, 27, -1, 401, 54, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Load Flow Row Sub-Preset"},  // 2679
+    {2463 | kLayoutGlobal, 27, -1, 401, 88, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2680
+    {2464 | kLayoutGlobal, 27, -1, 401, 122, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2681
+    {2465 | kLayoutGlobal, 27, -1, 401, 156, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2682
+    {2466 | kLayoutGlobal, 27, -1, 401, 190, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2683
+    {2467 | kLayoutGlobal, 27, -1, 401, 224, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2684
+    {2468 | kLayoutGlobal, 27, -1, 401, 258, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2685
+    {2469 | kLayoutGlobal, 27, -1, 401, 292, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2686
+    {2470 | kLayoutGlobal, 27, -1, 429, 54, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Save Flow Row Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 2687
+    {2471 | kLayoutGlobal, 27, -1, 429, 88, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2688
+    {2472 | kLayoutGlobal, 27, -1, 429, 122, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2689
+    {2473 | kLayoutGlobal, 27, -1, 429, 156, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2690
+    {2474 | kLayoutGlobal, 27, -1, 429, 190, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2691
+    {2475 | kLayoutGlobal, 27, -1, 429, 224, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2692
+    {2476 | kLayoutGlobal, 27, -1, 429, 258, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2693
+    {2477 | kLayoutGlobal, 27, -1, 429, 292, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2694
+    {2462, kLayoutNotifyLink, 619, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2695
+    {2463, kLayoutNotifyLink, 620, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2696
+    {2464, kLayoutNotifyLink, 621, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2697
+    {2465, kLayoutNotifyLink, 622, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2698
+    {2466, kLayoutNotifyLink, 623, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2699
+    {2467, kLayoutNotifyLink, 624, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2700
+    {2468, kLayoutNotifyLink, 625, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2701
+    {2469, kLayoutNotifyLink, 626, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2702
+    {2470, kLayoutNotifyLink, 719, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2703
+    {2471, kLayoutNotifyLink, 720, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2704
+    {2472, kLayoutNotifyLink, 721, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2705
+    {2473, kLayoutNotifyLink, 722, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2706
+    {2474, kLayoutNotifyLink, 723, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2707
+    {2475, kLayoutNotifyLink, 724, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2708
+    {2476, kLayoutNotifyLink, 725, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2709
+    {2477, kLayoutNotifyLink, 726, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2710
+    {0, kLayoutEndPanel, -1, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2711
+    {32, kLayoutPanel, -1, 19, 252, "fracture_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2712
+    {0, kLayoutKnobFrames, -1, 101, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2713
+    {63, 0, -1, 199, 55, "num_slider.png", 0.0f, 100.0f, 0.0f, 20.0f, "Kick Fract Pitch", "", "Kick Fracture Pitch"},  // 2714
+    {66, 0, -1, 199, 89, "num_slider.png", 0.0f, 100.0f, 0.0f, 20.0f, "Snare Fract Pitch", "", "Snare Fracture Pitch"},  // 2715
+    {69, 0, -1, 199, 123, "num_slider.png", 0.0f, 100.0f, 0.0f, 20.0f, "Clap Fract Pitch", "", "Clap Fracture Pitch"},  // 2716
+    {72, 0, -1, 199, 157, "num_slider.png", 0.0f, 100.0f, 0.0f, 20.0f, "Tom Fract Pitch", "", "Tom Fracture Pitch"},  // 2717
+    {75, 0, -1, 199, 191, "num_slider.png", 0.0f, 100.0f, 0.0f, 20.0f, "Perc1 Fract Pitch", "", "Perc1 Fracture Pitch"},  // 2718
+    {78, 0, -1, 199, 225, "num_slider.png", 0.0f, 100.0f, 0.0f, 20.0f, "Perc2 Fract Pitch", "", "Perc2 Fracture Pitch"},  // 2719
+    {81, 0, -1, 199, 259, "num_slider.png", 0.0f, 100.0f, 0.0f, 20.0f, "HiHat Fract Pitch", "", "HiHat Fracture Pitch"},  // 2720
+    {84, 0, -1, 199, 293, "num_slider.png", 0.0f, 100.0f, 0.0f, 20.0f, "Cymbal Fract Pitch", "", "Cymbal Fracture Pitch"},  // 2721
+    {2209, 26, -1, 265, 55, "FPitchMode.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Pitch Mode", "", "Kick Fracture Pitch Mode"},  // 2722
+    {2210, 26, -1, 265, 89, "FPitchMode.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Pitch Mode", "", "Snare Fracture Pitch Mode"},  // 2723
+    {2211, 26, -1, 265, 123, "FPitchMode.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Pitch Mode", "", "Clap Fracture Pitch Mode"},  // 2724
+    {2212, 26, -1, 265, 157, "FPitchMode.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Pitch Mode", "", "Tom Fracture Pitch Mode"},  // 2725
+    {2213, 26, -1, 265, 191, "FPitchMode.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Pitch Mode", "", "Perc1 Fracture Pitch Mode"},  // 2726
+    {2214, 26, -1, 265, 225, "FPitchMode.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Pitch Mode", "", "Perc2 Fracture Pitch Mode"},  // 2727
+    {2215, 26, -1, 265, 259, "FPitchMode.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Pitch Mode", "", "HiHat Fracture Pitch Mode"},  // 2728
+    {2216, 26, -1, 265, 293, "FPitchMode.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Pitch Mode", "", "Cymbal Fracture Pitch Mode"},  // 2729
+    {62, 0, -1, 530, 55, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Fract Step", "", "Kick Fracture Step"},  // 2730
+    {65, 0, -1, 530, 89, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Fract Step", "", "Snare Fracture Step"},  // 2731
+    {68, 0, -1, 530, 123, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Fract Step", "", "Clap Fracture Step"},  // 2732
+    {71, 0, -1, 530, 157, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Fract Step", "", "Tom Fracture Step"},  // 2733
+    {74, 0, -1, 530, 191, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Fract Step", "", "Perc1 Fracture Step"},  // 2734
+    {77, 0, -1, 530, 225, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Fract Step", "", "Perc2 Fracture Step"},  // 2735
+    {80, 0, -1, 530, 259, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Fract Step", "", "HiHat Fracture Step"},  // 2736
+    {83, 0, -1, 530, 293, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Fract Step", "", "Cymbal Fracture Step"},  // 2737
+    {2185, 0, -1, 595, 55, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Num Depth", "", "Kick Fracture Number Depth"},  // 2738
+    {2186, 0, -1, 595, 89, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Num Depth", "", "Snare Fracture Number Depth"},  // 2739
+    {2187, 0, -1, 595, 123, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Num Depth", "", "Clap Fracture Number Depth"},  // 2740
+    {2188, 0, -1, 595, 157, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Num Depth", "", "Tom Fracture Number Depth"},  // 2741
+    {2189, 0, -1, 595, 191, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Num Depth", "", "Perc1 Fracture Number Depth"},  // 2742
+    {2190, 0, -1, 595, 225, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Num Depth", "", "Perc2 Fracture Number Depth"},  // 2743
+    {2191, 0, -1, 595, 259, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Num Depth", "", "HiHat Fracture Number Depth"},  // 2744
+    {2192, 0, -1, 595, 293, "num_slider.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Num Depth", "", "Cymbal Fracture Number Depth"},  // 2745
+    {3, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2746
+    {2193, 41, -1, 725, 55, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Kick Num Off", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Kick Number Offset"},  // 2747
+    {2194, 41, -1, 725, 89, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Snare Num Off", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Snare Number Offset"},  // 2748
+    {2195, 41, -1, 725, 123, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Clap Num Off", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Clap Number Offset"},  // 2749
+    {2196, 41, -1, 725, 157, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Tom Num Off", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Tom Number Offset"},  // 2750
+    {2197, 41, -1, 725, 191, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Perc1 Num Off", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Perc1 Number Offset"},  // 2751
+    {2198, 41, -1, 725, 225, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Perc2 Num Off", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Perc2 Number Offset"},  // 2752
+    {2199, 41, -1, 725, 259, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "HiHat Num Off", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "HiHat Number Offset"},  // 2753
+    {2200, 41, -1, 725, 293, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Cymbal Num Off", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Cymbal Number Offset"},  // 2754
+    {3, kLayoutAnimSettings, 0, 0, 0, nullptr, 1.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2755
+    {2201, 41, -1, 660, 55, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Kick Num Tab", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Kick Number Pattern"},  // 2756
+    {2202, 41, -1, 660, 89, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Snare Num Tab", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Snare Number Pattern"},  // 2757
+    {2203, 41, -1, 660, 123, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Clap Num Tab", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Clap Number Pattern"},  // 2758
+    {2204, 41, -1, 660, 157, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Tom Num Tab", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Tom Number Pattern"},  // 2759
+    {2205, 41, -1, 660, 191, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Perc1 Num Tab", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Perc1 Number Pattern"},  // 2760
+    {2206, 41, -1, 660, 225, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Perc2 Num Tab", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Perc2 Number Pattern"},  // 2761
+    {2207, 41, -1, 660, 259, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "HiHat Num Tab", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "HiHat Number Pattern"},  // 2762
+    {2208, 41, -1, 660, 293, "flow_rate_opt.png", 0.0f, 15.0f, 0.0f, 15.0f, "Cymbal Num Tab", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,", "Cymbal Number Pattern"},  // 2763
+    {64, 26, -1, 860, 55, "switch_latch.png", 0.0f, 100.0f, 0.0f, 10.0f, "Kick Fract Latch", "", "Kick Fracture Latch"},  // 2764
+    {67, 26, -1, 860, 89, "switch_latch.png", 0.0f, 100.0f, 0.0f, 10.0f, "Snare Fract Latch", "", "Snare Fracture Latch"},  // 2765
+    {70, 26, -1, 860, 123, "switch_latch.png", 0.0f, 100.0f, 0.0f, 10.0f, "Clap Fract Latch", "", "Clap Fracture Latch"},  // 2766
+    {73, 26, -1, 860, 157, "switch_latch.png", 0.0f, 100.0f, 0.0f, 10.0f, "Tom Fract Latch", "", "Tom Fracture Latch"},  // 2767
+    {76, 26, -1, 860, 191, "switch_latch.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc1 Fract Latch", "", "Perc1 Fracture Latch"},  // 2768
+    {79, 26, -1, 860, 225, "switch_latch.png", 0.0f, 100.0f, 0.0f, 10.0f, "Perc2 Fract Latch", "", "Perc2 Fracture Latch"},  // 2769
+    {82, 26, -1, 860, 259, "switch_latch.png", 0.0f, 100.0f, 0.0f, 10.0f, "HiHat Fract Latch", "", "HiHat Fracture Latch"},  // 2770
+    {85, 26, -1, 860, 293, "switch_latch.png", 0.0f, 100.0f, 0.0f, 10.0f, "Cymbal Fract Latch", "", "Cymbal Fracture Latch"},  // 2771
+    {64, kLayoutNotifyLink, 255, 402, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2772
+    {67, kLayoutNotifyLink, 255, 600, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2773
+    {70, kLayoutNotifyLink, 255, 798, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2774
+    {73, kLayoutNotifyLink, 255, 996, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2775
+    {76, kLayoutNotifyLink, 255, 1194, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2776
+    {79, kLayoutNotifyLink, 255, 1392, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2777
+    {82, kLayoutNotifyLink, 255, 1590, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2778
+    {85, kLayoutNotifyLink, 255, 1788, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2779
+    {2478 | kLayoutGlobal, 27, -1, 405, 55, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Load Fracture Row Sub-Preset"},  // 2780
+    {2479 | kLayoutGlobal, 27, -1, 405, 89, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2781
+    {2480 | kLayoutGlobal, 27, -1, 405, 123, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2782
+    {2481 | kLayoutGlobal, 27, -1, 405, 157, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2783
+    {2482 | kLayoutGlobal, 27, -1, 405, 191, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2784
+    {2483 | kLayoutGlobal, 27, -1, 405, 225, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2785
+    {2484 | kLayoutGlobal, 27, -1, 405, 259, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2786
+    {2485 | kLayoutGlobal, 27, -1, 405, 293, "Loadsm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2787
+    {2486 | kLayoutGlobal, 27, -1, 433, 55, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Save Fracture Row Sub-Preset\n\n*NOTE: Clicking a file on the Popup list\nwill overwrite that file WITHOUT WARNING*"},  // 2788
+    {2487 | kLayoutGlobal, 27, -1, 433, 89, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2789
+    {2488 | kLayoutGlobal, 27, -1, 433, 123, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2790
+    {2489 | kLayoutGlobal, 27, -1, 433, 157, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2791
+    {2490 | kLayoutGlobal, 27, -1, 433, 191, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2792
+    {2491 | kLayoutGlobal, 27, -1, 433, 225, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2793
+    {2492 | kLayoutGlobal, 27, -1, 433, 259, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2794
+    {2493 | kLayoutGlobal, 27, -1, 433, 293, "Savesm.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", nullptr},  // 2795
+    {2478, kLayoutNotifyLink, 611, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2796
+    {2479, kLayoutNotifyLink, 612, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2797
+    {2480, kLayoutNotifyLink, 613, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2798
+    {2481, kLayoutNotifyLink, 614, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2799
+    {2482, kLayoutNotifyLink, 615, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2800
+    {2483, kLayoutNotifyLink, 616, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2801
+    {2484, kLayoutNotifyLink, 617, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2802
+    {2485, kLayoutNotifyLink, 618, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2803
+    {2486, kLayoutNotifyLink, 711, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2804
+    {2487, kLayoutNotifyLink, 712, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2805
+    {2488, kLayoutNotifyLink, 713, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2806
+    {2489, kLayoutNotifyLink, 714, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2807
+    {2490, kLayoutNotifyLink, 715, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2808
+    {2491, kLayoutNotifyLink, 716, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2809
+    {2492, kLayoutNotifyLink, 717, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2810
+    {2493, kLayoutNotifyLink, 718, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2811
+    {0, kLayoutEndPanel, -1, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2812
     // Records 2813..3063: transport, panel switches, credits, stores, pop-ups and end.
-    {0, kLayoutEnd, -1, 0, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, nullptr, nullptr, nullptr},  // 0
+    {2109, 26, -1, 28, 262, "play_button.png", 0.0f, 10.0f, 0.0f, 10.0f, "Play", "", "Play"},  // 2813
+    {2110, 26, -1, 87, 262, "play_opt.png", 0.0f, 1.0f, 0.0f, 1.0f, "Play Mode", "", "Play Mode"},  // 2814
+    {46, 26, -1, 87, 307, "switch_mute.png", 0.0f, 10.0f, 0.0f, 10.0f, "Mute Kick", "", "Mute Kick"},  // 2815
+    {47, 26, -1, 87, 341, "switch_mute.png", 0.0f, 10.0f, 0.0f, 10.0f, "Mute Snare", "", "Mute Snare"},  // 2816
+    {48, 26, -1, 87, 375, "switch_mute.png", 0.0f, 10.0f, 0.0f, 10.0f, "Mute Clap", "", "Mute Clap"},  // 2817
+    {49, 26, -1, 87, 409, "switch_mute.png", 0.0f, 10.0f, 0.0f, 10.0f, "Mute Tom", "", "Mute Tom"},  // 2818
+    {50, 26, -1, 87, 443, "switch_mute.png", 0.0f, 10.0f, 0.0f, 10.0f, "Mute Perc1", "", "Mute Perc1"},  // 2819
+    {51, 26, -1, 87, 477, "switch_mute.png", 0.0f, 10.0f, 0.0f, 10.0f, "Mute Perc2", "", "Mute Perc2"},  // 2820
+    {52, 26, -1, 87, 511, "switch_mute.png", 0.0f, 10.0f, 0.0f, 10.0f, "Mute HiHat", "", "Mute HiHat"},  // 2821
+    {53, 26, -1, 87, 545, "switch_mute.png", 0.0f, 10.0f, 0.0f, 10.0f, "Mute Cymbal", "", "Mute Cymbal"},  // 2822
+    {54, 26, -1, 115, 307, "switch_solo.png", 0.0f, 10.0f, 0.0f, 10.0f, "Solo Kick", "", "Solo Kick"},  // 2823
+    {55, 26, -1, 115, 341, "switch_solo.png", 0.0f, 10.0f, 0.0f, 10.0f, "Solo Snare", "", "Solo Snare"},  // 2824
+    {56, 26, -1, 115, 375, "switch_solo.png", 0.0f, 10.0f, 0.0f, 10.0f, "Solo Clap", "", "Solo Clap"},  // 2825
+    {57, 26, -1, 115, 409, "switch_solo.png", 0.0f, 10.0f, 0.0f, 10.0f, "Solo Tom", "", "Solo Tom"},  // 2826
+    {58, 26, -1, 115, 443, "switch_solo.png", 0.0f, 10.0f, 0.0f, 10.0f, "Solo Perc1", "", "Solo Perc1"},  // 2827
+    {59, 26, -1, 115, 477, "switch_solo.png", 0.0f, 10.0f, 0.0f, 10.0f, "Solo Perc2", "", "Solo Perc2"},  // 2828
+    {60, 26, -1, 115, 511, "switch_solo.png", 0.0f, 10.0f, 0.0f, 10.0f, "Solo HiHat", "", "Solo HiHat"},  // 2829
+    {61, 26, -1, 115, 545, "switch_solo.png", 0.0f, 10.0f, 0.0f, 10.0f, "Solo Cymbal", "", "Solo Cymbal"},  // 2830
+    {2217 | kLayoutNoAutomate, 27, -1, 87, 573, "switchX.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cancel Mutes", "", "Cancels all Mute settings"},  // 2831
+    {2218 | kLayoutNoAutomate, 27, -1, 115, 573, "switchX.png", 0.0f, 10.0f, 0.0f, 10.0f, "Cancel Solos", "", "Cancels all Solo settings"},  // 2832
+    {2217, kLayoutNotifyLink, 270, 46, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2833
+    {2217, kLayoutNotifyLink, 270, 47, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2834
+    {2217, kLayoutNotifyLink, 270, 48, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2835
+    {2217, kLayoutNotifyLink, 270, 49, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2836
+    {2217, kLayoutNotifyLink, 270, 50, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2837
+    {2217, kLayoutNotifyLink, 270, 51, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2838
+    {2217, kLayoutNotifyLink, 270, 52, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2839
+    {2217, kLayoutNotifyLink, 270, 53, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2840
+    {2218, kLayoutNotifyLink, 270, 54, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2841
+    {2218, kLayoutNotifyLink, 270, 55, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2842
+    {2218, kLayoutNotifyLink, 270, 56, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2843
+    {2218, kLayoutNotifyLink, 270, 57, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2844
+    {2218, kLayoutNotifyLink, 270, 58, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2845
+    {2218, kLayoutNotifyLink, 270, 59, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2846
+    {2218, kLayoutNotifyLink, 270, 60, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2847
+    {2218, kLayoutNotifyLink, 270, 61, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2848
+    {2494, 31, -1, 21, 11, "switch_kick.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Kick Panel"},  // 2849
+    {2495, 31, -1, 94, 11, "switch_snare.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Snare Panel"},  // 2850
+    {2496, 31, -1, 167, 11, "switch_clap.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Clap Panel"},  // 2851
+    {2497, 31, -1, 240, 11, "switch_tom.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Tom Panel"},  // 2852
+    {2498, 31, -1, 313, 11, "switch_perc1.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Perc1 Panel"},  // 2853
+    {2499, 31, -1, 386, 11, "switch_perc2.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Perc2 Panel"},  // 2854
+    {2500, 31, -1, 459, 11, "switch_hihat.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "HiHat Panel"},  // 2855
+    {2501, 31, -1, 532, 11, "switch_cymbl.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Cymbal Panel"},  // 2856
+    {2502, 31, -1, 623, 11, "switch_mixer.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Mixer Panel"},  // 2857
+    {2503, 31, -1, 696, 11, "switch_midi.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Midi Panel"},  // 2858
+    {2494, kLayoutExclusiveLinks, 2495, 2496, 2497, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2859
+    {2494, kLayoutExclusiveLinks, 2498, 2499, 2500, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2860
+    {2494, kLayoutExclusiveLinks, 2501, 2502, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2861
+    {2495, kLayoutExclusiveLinks, 2494, 2496, 2497, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2862
+    {2495, kLayoutExclusiveLinks, 2498, 2499, 2500, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2863
+    {2495, kLayoutExclusiveLinks, 2501, 2502, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2864
+    {2496, kLayoutExclusiveLinks, 2494, 2495, 2497, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2865
+    {2496, kLayoutExclusiveLinks, 2498, 2499, 2500, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2866
+    {2496, kLayoutExclusiveLinks, 2501, 2502, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2867
+    {2497, kLayoutExclusiveLinks, 2494, 2495, 2496, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2868
+    {2497, kLayoutExclusiveLinks, 2498, 2499, 2500, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2869
+    {2497, kLayoutExclusiveLinks, 2501, 2502, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2870
+    {2498, kLayoutExclusiveLinks, 2494, 2495, 2496, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2871
+    {2498, kLayoutExclusiveLinks, 2497, 2499, 2500, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2872
+    {2498, kLayoutExclusiveLinks, 2501, 2502, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2873
+    {2499, kLayoutExclusiveLinks, 2494, 2495, 2496, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2874
+    {2499, kLayoutExclusiveLinks, 2497, 2498, 2500, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2875
+    {2499, kLayoutExclusiveLinks, 2501, 2502, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2876
+    {2500, kLayoutExclusiveLinks, 2494, 2495, 2496, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2877
+    {2500, kLayoutExclusiveLinks, 2497, 2498, 2499, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2878
+    {2500, kLayoutExclusiveLinks, 2501, 2502, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2879
+    {2501, kLayoutExclusiveLinks, 2494, 2495, 2496, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2880
+    {2501, kLayoutExclusiveLinks, 2497, 2498, 2499, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2881
+    {2501, kLayoutExclusiveLinks, 2500, 2502, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2882
+    {2502, kLayoutExclusiveLinks, 2494, 2495, 2496, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2883
+    {2502, kLayoutExclusiveLinks, 2497, 2498, 2499, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2884
+    {2502, kLayoutExclusiveLinks, 2500, 2501, 2503, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2885
+    {2503, kLayoutExclusiveLinks, 2494, 2495, 2496, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2886
+    {2503, kLayoutExclusiveLinks, 2497, 2498, 2499, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2887
+    {2503, kLayoutExclusiveLinks, 2500, 2501, 2502, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2888
+    {2494, kLayoutExclusivePanels, 0, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2889
+    {2495, kLayoutExclusivePanels, 1, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2890
+    {2496, kLayoutExclusivePanels, 2, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2891
+    {2497, kLayoutExclusivePanels, 3, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2892
+    {2498, kLayoutExclusivePanels, 4, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2893
+    {2499, kLayoutExclusivePanels, 5, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2894
+    {2500, kLayoutExclusivePanels, 6, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2895
+    {2501, kLayoutExclusivePanels, 7, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2896
+    {2502, kLayoutExclusivePanels, 8, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2897
+    {2503, kLayoutExclusivePanels, 9, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2898
+    {106, kLayoutAnimSettings, 8, 0, 0, nullptr, 0.333f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2899
+    {2352, 86, 8, 26, -18, "led_hit.png", 10.0f, 10.0f, 10.0f, 10.0f, "", "", "Trigger Indicator"},  // 2900
+    {2353, 86, 8, 99, -18, "led_hit.png", 10.0f, 10.0f, 10.0f, 10.0f, "", "", "Trigger Indicator"},  // 2901
+    {2354, 86, 8, 172, -18, "led_hit.png", 10.0f, 10.0f, 10.0f, 10.0f, "", "", "Trigger Indicator"},  // 2902
+    {2355, 86, 8, 245, -18, "led_hit.png", 10.0f, 10.0f, 10.0f, 10.0f, "", "", "Trigger Indicator"},  // 2903
+    {2356, 86, 8, 318, -18, "led_hit.png", 10.0f, 10.0f, 10.0f, 10.0f, "", "", "Trigger Indicator"},  // 2904
+    {2357, 86, 8, 391, -18, "led_hit.png", 10.0f, 10.0f, 10.0f, 10.0f, "", "", "Trigger Indicator"},  // 2905
+    {2358, 86, 8, 464, -18, "led_hit.png", 10.0f, 10.0f, 10.0f, 10.0f, "", "", "Trigger Indicator"},  // 2906
+    {2359, 86, 8, 537, -18, "led_hit.png", 10.0f, 10.0f, 10.0f, 10.0f, "", "", "Trigger Indicator"},  // 2907
+    {2322 | kLayoutGlobal, 27, -1, 965, 571, "copywhole.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Copy Whole Pattern Section:\n\nCopies all Pattern, Accent, Flow and Fracture settings"},  // 2908
+    {2323 | kLayoutGlobal, 27, -1, 1023, 571, "pastewhole.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Paste Whole Pattern Section:\n\nPastes all Pattern, Accent, Flow and Fracture settings"},  // 2909
+    {2322, kLayoutNotifyLink, 109, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2910
+    {2322, kLayoutNotifyLink, 108, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2911
+    {2323, kLayoutNotifyLink, 119, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2912
+    {2323, kLayoutNotifyLink, 118, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2913
+    {2504, 31, -1, 651, 262, "switch_pattern.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Pattern Panel"},  // 2914
+    {2505, 31, -1, 756, 262, "switch_accent.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Accent Panel"},  // 2915
+    {2506, 31, -1, 860, 262, "switch_flow.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Flow Panel"},  // 2916
+    {2507, 31, -1, 965, 262, "switch_fracture.png", 0.0f, 10.0f, 0.0f, 10.0f, "", "", "Fracture Panel"},  // 2917
+    {2504, kLayoutExclusiveLinks, 2505, 2506, 2507, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2918
+    {2505, kLayoutExclusiveLinks, 2504, 2506, 2507, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2919
+    {2506, kLayoutExclusiveLinks, 2505, 2504, 2507, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2920
+    {2507, kLayoutExclusiveLinks, 2505, 2506, 2504, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2921
+    {2504, kLayoutExclusivePanels, 29, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2922
+    {2505, kLayoutExclusivePanels, 30, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2923
+    {2506, kLayoutExclusivePanels, 31, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2924
+    {2507, kLayoutExclusivePanels, 32, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2925
+    {2512 | kLayoutGlobal, 30, -1, 782, 17, "switch_about.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Click to Open Credits and Links Panel"},  // 2926
+    {0, kLayoutPanelSlide, 0, 645, -252, "", 0.2f, 1.0f, 0.0f, 0.0f, "", "", ""},  // 2927
+    {79, kLayoutSlidePanel, -1, 645, -6, "credits_panel.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2928
+    {2513 | kLayoutGlobal, 27, -1, 429, 6, "CreditsClose.png", 0.0f, 1.0f, 0.0f, 1.0f, "", "", "Close Panel"},  // 2929
+    {2526 | kLayoutGlobal, 27, -1, 22, 64, "OV_Logo.png", 0.0f, 1.0f, 0.0f, 1.0f, "WLink", "", "Click to visit the Ostrevane Website\nand for all other enquiries"},  // 2930
+    {2526, kLayoutNotifyLink, 0, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2931
+    {2527 | kLayoutGlobal, 27, -1, 23, 144, "QX_Logo.png", 0.0f, 1.0f, 0.0f, 1.0f, "WLink", "", "Drumweave: an eight-voice drum machine\nbuilt on its own modular sound engine\n\nQuestions and suggestions are welcome:\nsee the Drumweave website"},  // 2932
+    {2527, kLayoutNotifyLink, 3, 2525, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2933
+    {0, kLayoutKnobFrames, -1, 31, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2934
+    {2112, 0, -1, 375, 130, "knob_sm.png", 50.0f, 200.0f, 5.0f, 20.0f, "Flam Feel %", "", "Flam Feel %\nAdjust Flam timings to suit your playing style"},  // 2935
+    {2165, 3, -1, 375, 55, "knob_sm.png", 0.0f, 60.0f, 0.0f, 60.0f, "Humanise (ms)", "", "Humanise emulates the natural timing fluctuations of live playing\n\nMakes patterns sound less robotic and more natural"},  // 2936
+    {0, kLayoutFont, -1, 0, 0, kNormalFontBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2937
+    {0, kLayoutTextStyle, 0, 60, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2938
+    {2113, 32, -1, 360, 170, "", 0.0f, 2.0f, 0.0f, 2.0f, "Flam Mode", "Speed,Tempo,Fixed,", "Flam Timing Mode"},  // 2939
+    {0, kLayoutFont, -1, 0, 0, kNormalFontBig, 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2940
+    {0, kLayoutTextStyle, 0, 60, 22, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2941
+    {2114, 32, -1, 290, 170, "", 0.0f, 1.0f, 0.0f, 1.0f, "Fixed Vel", "Off,100%,", "Fixed Velocity Mode"},  // 2942
+    {0, kLayoutEndPanel, -1, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2943
+    {2512, kLayoutExclusivePanels, 79, -1, -1, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2944
+    {2513, kLayoutNotifyLink, 0, 2512, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 2945
+    {20, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "Version", "", "Preset Version"},  // 2946
+    {2219, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2947
+    {2220, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2948
+    {2221, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2949
+    {2222, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2950
+    {2223, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2951
+    {2224, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2952
+    {2225, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2953
+    {2226, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2954
+    {2227, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2955
+    {2228, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2956
+    {2229, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2957
+    {2230, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2958
+    {2231, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2959
+    {2232, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2960
+    {2233, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2961
+    {2234, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2962
+    {2235, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2963
+    {2236, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2964
+    {2237, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2965
+    {2238, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2966
+    {2239, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2967
+    {2240, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2968
+    {2241, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2969
+    {2242, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2970
+    {2243, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2971
+    {2244, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2972
+    {2245, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2973
+    {2246, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2974
+    {2247, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2975
+    {2248, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2976
+    {2249, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2977
+    {2250, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2978
+    {2251, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2979
+    {2252, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2980
+    {2253, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2981
+    {2254, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2982
+    {2255, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2983
+    {2256, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2984
+    {2257, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2985
+    {2258, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2986
+    {2259, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2987
+    {2260, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2988
+    {2261, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2989
+    {2262, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2990
+    {2263, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2991
+    {2264, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2992
+    {2265, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2993
+    {2266, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2994
+    {2267, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2995
+    {2268, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2996
+    {2269, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2997
+    {2270, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2998
+    {2271, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 2999
+    {2272, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3000
+    {2273, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3001
+    {2274, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3002
+    {2275, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3003
+    {2276, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3004
+    {2277, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3005
+    {2278, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3006
+    {2279, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3007
+    {2280, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3008
+    {2281, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3009
+    {2282, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3010
+    {2283, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3011
+    {2284, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3012
+    {2285, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3013
+    {2286, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3014
+    {2287, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3015
+    {2288, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3016
+    {2289, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3017
+    {2290, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3018
+    {2291, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3019
+    {2292, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3020
+    {2293, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3021
+    {2294, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3022
+    {2295, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3023
+    {2296, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3024
+    {2297, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3025
+    {2298, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3026
+    {2299, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3027
+    {2300, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3028
+    {2301, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3029
+    {2302, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3030
+    {2303, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3031
+    {2304, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3032
+    {2305, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3033
+    {2306, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3034
+    {2307, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3035
+    {2308, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3036
+    {2309, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3037
+    {2310, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3038
+    {2311, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3039
+    {2312, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3040
+    {2313, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3041
+    {2314, 53, -1, -1000, 1000, nullptr, 0.0f, 10.0f, 0.0f, 10.0f, "z", "", ""},  // 3042
+    {8, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z---1", "", ""},  // 3043
+    {9, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z---2", "", ""},  // 3044
+    {10, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z---3", "", ""},  // 3045
+    {11, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z---4", "", ""},  // 3046
+    {12, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z...1", "", ""},  // 3047
+    {13, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z...2", "", ""},  // 3048
+    {14, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z...3", "", ""},  // 3049
+    {15, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z...4", "", ""},  // 3050
+    {16, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z...5", "", ""},  // 3051
+    {17, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z...6", "", ""},  // 3052
+    {18, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z...7", "", ""},  // 3053
+    {19, 57, -1, 2344, 2030, "", 0.0f, 10.0f, 0.0f, 10.0f, "z...8", "", ""},  // 3054
+    {0, kLayoutPanelSlide, 1, -500, -500, "", 0.5f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 3055
+    {80, kLayoutSlidePanel, -1, -500, -500, "AsnMidiCC.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 3056
+    {2536, 85, -1, 2, 2, nullptr, 0.0f, 0.0f, 0.0f, 1.0f, "", "", nullptr},  // 3057
+    {0, kLayoutEndPanel, -1, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 3058
+    {0, kLayoutPanelSlide, 1, 204, 100, "", 0.1f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 3059
+    {81, kLayoutSlidePanel, -1, 204, 100, "AsnMidiCC.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 3060
+    {2537, 84, -1, 0, 0, "AsnMidiCC.png", 0.0f, 0.0f, 0.0f, 0.0f, "", "", "Midi Learn:\nMove External Controller\nSupports NRPN"},  // 3061
+    {0, kLayoutEndPanel, -1, 0, 0, "", 0.0f, 0.0f, 0.0f, 0.0f, "", "", ""},  // 3062
+    {0, kLayoutEnd, -1, 0, 0, nullptr, 0.0f, 0.0f, 0.0f, 0.0f, nullptr, nullptr, nullptr},  // 3063
 };
 
 constexpr int VSTGUI_LayoutLength = static_cast<int>(std::size(VSTGUI_Layout));

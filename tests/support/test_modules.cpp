@@ -47,6 +47,18 @@ void RampOutput::SubProcess_RAMP(int64_t position, int64_t count) {
       outputBuffers[ch][position + i] = static_cast<float>(blockStartTime + i) + 0.25f * ch;
 }
 
+ConstantOutput::ConstantOutput(QX_DSP_VST* engine, int inVoiceGroup)
+    : QX_ModuleBase(engine, inVoiceGroup) {
+  for (int16_t pin = 0; pin < 16; ++pin) allocateOutputBuffer(pin);
+}
+
+void ConstantOutput::open() { SetSubProcess(static_cast<Routine>(&ConstantOutput::SubProcess_ONE)); }
+
+void ConstantOutput::SubProcess_ONE(int64_t position, int64_t count) {
+  for (int ch = 0; ch < 16; ++ch)
+    for (int64_t i = 0; i < count; ++i) outputBuffers[ch][position + i] = 1.0f;
+}
+
 void TestAllocator::MidiToPoly_LinkVoice(QX_ModuleBase* target, int16_t outPin, int16_t inPin,
                                          int16_t voice) {
   voiceLinks.push_back({target->moduleIndex, outPin, inPin, voice});
@@ -69,6 +81,7 @@ const QX_ModuleType kTestTypes[] = {
     {kRecorderFirst, kRecorderLast, make<Recorder>},
     {kRampOutput, kRampOutput, make<RampOutput>},
     {kIdleFirst, kIdleLast, make<Idle>},
+    {kConstantOutput, kConstantOutput, make<ConstantOutput>},
     {kTestCollectorFirst, kTestCollectorLast, make<TestCollector>},
     {kTestAllocatorFirst, kTestAllocatorLast, make<TestAllocator>},
 };

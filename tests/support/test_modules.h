@@ -95,6 +95,14 @@ class TestCollector : public Recorder {
   std::vector<CollectCall> collects;
 };
 
+// Writes 1.0 to its 16 outputs, every sample.
+class ConstantOutput : public QX_ModuleBase {
+ public:
+  ConstantOutput(QX_DSP_VST* engine, int inVoiceGroup);
+  void open() override;
+  void SubProcess_ONE(int64_t position, int64_t count);
+};
+
 // A module that does nothing and sleeps from its first sub-block on.
 class Idle : public QX_ModuleBase {
  public:
@@ -104,7 +112,8 @@ class Idle : public QX_ModuleBase {
 // Type ids of the test factory.
 constexpr int kRecorderFirst = 6000, kRecorderLast = 6699;
 constexpr int kRampOutput = 6700;
-constexpr int kIdleFirst = 6701, kIdleLast = 6749;
+constexpr int kIdleFirst = 6701, kIdleLast = 6749;  // 6750 builds nothing
+constexpr int kConstantOutput = 6751;
 constexpr int kTestCollectorFirst = 6785, kTestCollectorLast = 6801;
 constexpr int kTestAllocatorFirst = 6811, kTestAllocatorLast = 6827;
 const QX_ModuleFactory& testFactory();

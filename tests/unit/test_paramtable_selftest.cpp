@@ -248,7 +248,7 @@ TEST(TableSelfTest, PlacesOnAShortTableCountAsMissing) {
 
 // Set when the table's content is complete: from then on the real table must pass every
 // rule. Until then its only failures are records it does not hold yet.
-constexpr bool kContentComplete = false;
+constexpr bool kContentComplete = true;
 
 TEST(TableSelfTest, TheRealTableLacksOnlyItsContent) {
   const auto failures = QX_CheckLayoutTable(VSTGUI_Layout, VSTGUI_LayoutLength, QX_DrumweaveTableExpectations());

@@ -171,7 +171,8 @@ TEST(Scheduler, ValuesSentBeforeASuspendApplyAfterTheResume) {
   journal().clear();
   h.block(64);
   ASSERT_EQ(journal().applied.size(), 2u);
-  EXPECT_EQ(journal().applied[0].intValue, 1);
-  EXPECT_EQ(journal().applied[1].intValue, 2);
+  EXPECT_EQ(journal().applied[0].intValue, 2) << "in the order of their times";
+  EXPECT_EQ(journal().applied[1].intValue, 1);
+  EXPECT_EQ(journal().applied[0].position, 0);
   EXPECT_EQ(journal().applied[1].position, 0);
 }
