@@ -32,8 +32,10 @@ VstInt32 QX_DSP_VST::processEvents(VstEvents* events) {
   float bend = 0, mod = 0;
   bool bendPending = false, modPending = false;
   const VstInt32 lastFrame = blockSize > 0 ? blockSize - 1 : 0;
+  // The host's list runs past the two entries the record declares.
+  VstEvent* const* list = events->events;
   for (VstInt32 i = 0; i < events->numEvents; ++i) {
-    const VstEvent* e = events->events[i];
+    const VstEvent* e = list[i];
     if (!e || e->type != kVstMidiType) continue;
     // Offsets outside the block are held to its first and last sample.
     const VstInt32 delta = e->deltaFrames < 0 ? 0 : (e->deltaFrames > lastFrame ? lastFrame : e->deltaFrames);

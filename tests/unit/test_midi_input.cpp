@@ -47,7 +47,8 @@ struct Midi {
     std::vector<uint8_t> list(offsetof(VstEvents, events) + storage.size() * sizeof(VstEvent*) + 16);
     auto* l = reinterpret_cast<VstEvents*>(list.data());
     l->numEvents = static_cast<VstInt32>(storage.size());
-    for (size_t i = 0; i < storage.size(); ++i) l->events[i] = reinterpret_cast<VstEvent*>(&storage[i]);
+    VstEvent** entries = l->events;
+    for (size_t i = 0; i < storage.size(); ++i) entries[i] = reinterpret_cast<VstEvent*>(&storage[i]);
     EXPECT_EQ(e->processEvents(l), 1);
   }
   std::vector<Received> on(int16_t pin) const {

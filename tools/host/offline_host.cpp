@@ -163,7 +163,8 @@ void OfflineHost::sendDueEvents(VstInt32 frames) {
   eventList.assign(offsetof(VstEvents, events) + due * sizeof(VstEvent*), 0);
   auto* list = reinterpret_cast<VstEvents*>(eventList.data());
   list->numEvents = static_cast<VstInt32>(due);
-  for (size_t i = 0; i < due; ++i) list->events[i] = reinterpret_cast<VstEvent*>(&eventStorage[i]);
+  VstEvent** entries = list->events;  // the list runs past the two entries the record declares
+  for (size_t i = 0; i < due; ++i) entries[i] = reinterpret_cast<VstEvent*>(&eventStorage[i]);
   dispatch(effProcessEvents, 0, 0, list);
   pendingMidi.erase(pendingMidi.begin(), pendingMidi.begin() + static_cast<std::ptrdiff_t>(due));
 }

@@ -1,0 +1,48 @@
+// Host chunks of any size and content: one program, the whole bank, or garbage.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "QX_DSP_VST.h"
+
+namespace {
+
+VstIntPtr fuzzHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+// The input repeated to fill a chunk of the given size.
+std::vector<uint8_t> filled(const uint8_t* data, size_t size, size_t length) {
+  std::vector<uint8_t> out(length);
+  for (size_t i = 0; i < length; ++i) out[i] = data[i % size];
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QX_DSP_VST* plugin = [] {
+    auto* p = new QX_DSP_VST(fuzzHost);
+    p->setBlockSize(64);
+    p->resume();
+    return p;
+  }();
+  if (size < 2) return 0;
+  const uint8_t mode = data[0] % 3;
+  const bool isPreset = data[0] & 0x80;
+  std::vector<uint8_t> chunk;
+  if (mode == 0) chunk = filled(data + 1, size - 1, qx::kProgramSize);
+  else if (mode == 1) chunk = filled(data + 1, size - 1, qx::kBankSize);
+  else chunk.assign(data + 1, data + size);
+  plugin->setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), isPreset);
+  void* out = nullptr;
+  plugin->getChunk(&out, isPreset);
+  float buffer[64];
+  float* outputs[16];
+  for (auto& o : outputs) o = buffer;
+  plugin->processReplacing(nullptr, outputs, 64);
+  char name[64];
+  plugin->getProgramName(name);
+  for (int tag : {0, 100, 269, 2314}) plugin->getParameterDisplay(tag, name);
+  return 0;
+}
