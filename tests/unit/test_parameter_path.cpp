@@ -264,3 +264,34 @@ TEST(ParameterPath, TheWayBackFromADspValue) {
   p.setGUIParameter(2514, 3.0f, 0);  // no record: an empty range gives position 0
   EXPECT_FLOAT_EQ(p.dspValues[2514], 3.0f);
 }
+
+TEST(ParameterPath, HostNoteReachesTheNoteSeparator) {
+  Engine g;
+  VstMidiEvent note{};
+  note.type = kVstMidiType;
+  note.byteSize = sizeof note;
+  note.deltaFrames = 37;
+  note.midiData[0] = static_cast<char>(0x90);
+  note.midiData[1] = 36;
+  note.midiData[2] = 100;
+  VstEvents list{};
+  list.numEvents = 1;
+  list.events[0] = reinterpret_cast<VstEvent*>(&note);
+  const uint64_t clock = g.e->sampleClock;
+  g.e->processEvents(&list);
+  ASSERT_EQ(journal().queued.size(), 1u);
+  const Received& q = journal().queued[0];
+  EXPECT_EQ(q.module, 11);
+  EXPECT_EQ(q.inPin, 0);
+  EXPECT_EQ(q.time, clock + 37);
+  EXPECT_EQ(q.intValue, 0x90 | 36 << 8 | 100 << 16);
+}
+
+TEST(ParameterPath, ChunkValuesComeBackQuantised) {
+  QX_DSP_VST p(quietHost);
+  QX_DSP_VST_Program record;
+  std::memcpy(&record, &p.programBank[0], sizeof record);
+  record.paramValues[269] = 0.3f;  // "Kick Flam1": five options
+  p.setChunk(&record, sizeof record, true);
+  EXPECT_FLOAT_EQ(p.getParameter(269), 0.25f);
+}
