@@ -8,6 +8,8 @@
 #include "QX_EngineLock.h"
 #include "QX_ModuleBase.h"
 #include "QX_OscWaveTables.h"
+#include "QX_ContentRoot.h"
+#include "QX_Files.h"
 #include "QX_ParamTables.h"
 
 namespace {
@@ -46,6 +48,7 @@ QX_DSP_VST::QX_DSP_VST(audioMasterCallback audioMaster)
   guiEditor = QX_CreateEditor(this);
   setEditor(guiEditor->vstEditor());
 
+  loadDefaultBank();
   setSampleRate(getSampleRate());
 
   if (audioMaster) {
@@ -151,4 +154,10 @@ void QX_DSP_VST::resendAllValues() {
     const int32_t i = static_cast<int32_t>(std::trunc(10.0 * v + 1000.5)) - 1000;
     SendMsgToDSP(now, tag, 0, i, v);
   }
+}
+
+// The user's default bank replaces the factory bank when it is there and whole.
+void QX_DSP_VST::loadDefaultBank() {
+  LoadNewBank(qx::contentRoot() + "Banks/Default.fxb", programBank, this);
+  terminateTexts();
 }

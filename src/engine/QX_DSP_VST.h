@@ -205,6 +205,7 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   QX_DSP_VST_Program* programStoring(int tag);
   char* textSlotOf(int tag);
   void switchProgramNow(int32_t program);
+  void loadDefaultBank();
   void applyProgramFade(float** outputs, VstInt32 sampleFrames);
   void handleMidiEvent(const VstMidiEvent& event, VstInt32 delta, float& pendingBend,
                        float& pendingMod, bool& bendPending, bool& modPending);

@@ -1,0 +1,205 @@
+#include "QX_Files.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "QX_ContentRoot.h"
+#include "QX_DSP_VST.h"
+#include "QX_EngineLock.h"
+#include "QX_FileIO.h"
+#include "QX_ParamTables.h"
+#include "QX_ProgramUpgrade.h"
+#include "QX_SubPresetTable.h"
+
+namespace {
+
+constexpr char kChunkMagic[] = "CcnK";
+constexpr char kBankMagic[] = "FBCh";
+constexpr char kProgramMagic[] = "FPCh";
+constexpr char kFileId[] = "DrWv";  // the id of these files, not the plug-in's unique id
+// The format version written in bank and program file headers (loaders do not read it).
+constexpr uint32_t kHeaderFormatVersion = 1;
+
+bool magicAt(const std::vector<uint8_t>& data, size_t at, const char* magic) {
+  return data.size() >= at + 4 && std::memcmp(data.data() + at, magic, 4) == 0;
+}
+
+void putBigEndian(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v >> 24);
+  p[1] = static_cast<uint8_t>(v >> 16);
+  p[2] = static_cast<uint8_t>(v >> 8);
+  p[3] = static_cast<uint8_t>(v);
+}
+
+// A whole file of the format read into memory, or nothing.
+bool readWhole(const std::string& path, size_t size, std::vector<uint8_t>& data) {
+  return qx::readFilePrefix(path, size, data) && data.size() == size;
+}
+
+// Copies into memory the audio thread may read, under the engine lock when there is one.
+void copyLive(QX_DSP_VST* plugin, void* dest, const void* source, size_t size) {
+  if (!plugin) return static_cast<void>(std::memcpy(dest, source, size));
+  qx::EngineLockScope lock(plugin->engineLock);
+  std::memcpy(dest, source, size);
+}
+
+int loadChunkFile(const std::string& path, const char* formatMagic, size_t headerSize,
+                  void* dest, size_t size, QX_DSP_VST* plugin) {
+  std::vector<uint8_t> data;
+  if (!readWhole(path, headerSize + size, data)) return kFileNotLoaded;
+  if (!magicAt(data, 0, kChunkMagic) || !magicAt(data, 8, formatMagic) || !magicAt(data, 16, kFileId))
+    return kFileNotLoaded;
+  copyLive(plugin, dest, data.data() + headerSize, size);
+  return kFileLoaded;
+}
+
+// The common part of the bank and program file headers.
+void fillChunkHeader(uint8_t* h, const char* formatMagic, uint32_t fileSize, uint32_t count) {
+  std::memcpy(h, kChunkMagic, 4);
+  putBigEndian(h + 4, fileSize - 8);
+  std::memcpy(h + 8, formatMagic, 4);
+  putBigEndian(h + 12, kHeaderFormatVersion);
+  std::memcpy(h + 16, kFileId, 4);
+  putBigEndian(h + 20, qx::kPluginVendorVersion);
+  putBigEndian(h + 24, count);
+}
+
+// The record whose paramValues the caller passed: values and texts of a sub-preset come
+// from and go to that one program.
+QX_DSP_VST_Program* recordOf(float* values) {
+  static_assert(offsetof(QX_DSP_VST_Program, paramValues) == 0);
+  return reinterpret_cast<QX_DSP_VST_Program*>(values);
+}
+
+int textSlotOfEntry(uint16_t entry) {
+  const int tag = entry & kSubPresetTagMask;
+  const int slot = tag < qx::kTagCount ? (ParamIndexTable[tag] & 0x7F) : qx::kTextParamCount;
+  return slot < qx::kTextParamCount ? slot : (tag < qx::kTextParamCount ? tag : -1);
+}
+
+}  // namespace
+
+int LoadNewBank(const std::string& path, QX_DSP_VST_Program* bank, QX_DSP_VST* plugin) {
+  return loadChunkFile(path, kBankMagic, 160, bank, qx::kBankSize, plugin);
+}
+
+int LoadPreset(const std::string& path, QX_DSP_VST_Program* record, QX_DSP_VST* plugin) {
+  return loadChunkFile(path, kProgramMagic, 60, record, qx::kProgramSize, plugin);
+}
+
+int LoadMidiCCMap(const std::string& path, int16_t* map, QX_DSP_VST* plugin) {
+  std::vector<uint8_t> data;
+  if (!readWhole(path, kMidiMapFileSize, data) || !magicAt(data, 0, kFileId)) return kFileNotLoaded;
+  copyLive(plugin, map, data.data() + 4, kMidiMapFileSize - 4);
+  return kFileLoaded;
+}
+
+int LoadSubPreset(int kind, const std::string& path, float* values, QX_DSP_VST* plugin) {
+  const QX_SubPresetKind* k = QX_SubPresetKindOf(kind);
+  if (!k) return kFileNotLoaded;
+  std::vector<uint8_t> data;
+  if (!qx::readFilePrefix(path, static_cast<size_t>(QX_SubPresetFileSize(*k)), data) ||
+      !magicAt(data, 0, kFileId) || data.size() < 8)
+    return kFileNotLoaded;
+  int32_t version;
+  std::memcpy(&version, data.data() + 4, 4);
+  QX_DSP_VST_Program* record = recordOf(values);
+  std::unique_ptr<qx::EngineLockScope> lock;
+  if (plugin) lock = std::make_unique<qx::EngineLockScope>(plugin->engineLock);
+  size_t at = 8;
+  for (int i = 0; i < QX_SubPresetEntryCount(*k); ++i) {
+    const uint16_t entry = k->list[i];
+    const size_t size = (entry & kSubPresetTextEntry) ? qx::kTextSlotSize : 4;
+    if (at + size > data.size()) break;  // the file ended: the rest keep their values
+    if (entry & kSubPresetTextEntry) {
+      const int slot = textSlotOfEntry(entry);
+      if (slot >= 0) {
+        std::memcpy(record->textSlots[slot], data.data() + at, qx::kTextSlotSize);
+        record->textSlots[slot][qx::kTextSlotSize - 1] = 0;
+      }
+    } else {
+      const int tag = entry & kSubPresetTagMask;
+      std::memcpy(&values[tag], data.data() + at, 4);
+      if (version < kSubPresetDataVersion) Convert_SubPreset(values, tag, version);
+    }
+    at += size;
+  }
+  return kSubPresetLoaded;
+}
+
+bool SaveBank(const std::string& path, const QX_DSP_VST_Program* bank) {
+  uint8_t header[160] = {};
+  fillChunkHeader(header, kBankMagic, kBankFileSize, qx::kProgramCount);
+  putBigEndian(header + 156, qx::kBankSize);
+  return qx::writeFileSafely(path, {{header, sizeof header}, {bank, qx::kBankSize}});
+}
+
+bool SavePreset(const std::string& path, const QX_DSP_VST_Program* record) {
+  uint8_t header[60] = {};
+  fillChunkHeader(header, kProgramMagic, kPresetFileSize, qx::kHostParamCount);
+  std::memcpy(header + 28, record->programName, strnlen(record->programName, qx::kProgramNameSize - 1));
+  putBigEndian(header + 56, qx::kProgramSize);
+  return qx::writeFileSafely(path, {{header, sizeof header}, {record, qx::kProgramSize}});
+}
+
+bool SaveMidiCCMap(const std::string& path, const int16_t* map) {
+  return qx::writeFileSafely(path, {{kFileId, 4}, {map, 2 * qx::kHostParamCount}});
+}
+
+bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DSP_VST*) {
+  const QX_SubPresetKind* k = QX_SubPresetKindOf(kind);
+  if (!k) return false;
+  std::vector<uint8_t> data(static_cast<size_t>(QX_SubPresetFileSize(*k)));
+  std::memcpy(data.data(), kFileId, 4);
+  std::memcpy(data.data() + 4, &kSubPresetDataVersion, 4);
+  const QX_DSP_VST_Program* record = recordOf(const_cast<float*>(values));
+  size_t at = 8;
+  for (int i = 0; i < QX_SubPresetEntryCount(*k); ++i) {
+    const uint16_t entry = k->list[i];
+    if (entry & kSubPresetTextEntry) {
+      const int slot = textSlotOfEntry(entry);
+      if (slot >= 0)
+        std::memcpy(&data[at], record->textSlots[slot], strnlen(record->textSlots[slot], qx::kTextSlotSize - 1));
+      at += qx::kTextSlotSize;
+    } else {
+      std::memcpy(&data[at], &values[entry & kSubPresetTagMask], 4);
+      at += 4;
+    }
+  }
+  return qx::writeFileSafely(path, {{data.data(), data.size()}});
+}
+
+bool SetFilePath(char* path, const char* root, const char* marker) {
+  const size_t markerLength = std::strlen(marker);
+  if (markerLength > std::strlen(root)) return true;
+  const char* inRoot = std::strstr(root, marker);
+  const char* inPath = std::strstr(path, marker);
+  if (!inRoot || !inPath) return true;
+  const size_t prefix = static_cast<size_t>(inRoot - root);
+  const size_t rest = std::strlen(inPath);
+  if (prefix + rest >= qx::kTextSlotSize) return false;
+  std::memmove(path + prefix, inPath, rest + 1);
+  std::memcpy(path, root, prefix);
+  return true;
+}
+
+bool QX_ResolveStoredPath(const char* stored, std::string& resolved) {
+  char path[qx::kTextSlotSize];
+  std::strncpy(path, stored, sizeof path - 1);
+  path[sizeof path - 1] = 0;
+  const std::string root = qx::contentRoot();
+  if (!SetFilePath(path, root.c_str(), qx::kContentMarker)) return false;
+  const std::string p = path;
+  if (p.compare(0, root.size(), root) != 0) return false;
+  // No "." or ".." component may lead out of the root.
+  for (size_t start = root.size() - 1; start < p.size();) {
+    const size_t next = p.find('/', start + 1);
+    const std::string part = p.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1);
+    if (part == "." || part == "..") return false;
+    if (next == std::string::npos) break;
+    start = next;
+  }
+  resolved = p;
+  return true;
+}

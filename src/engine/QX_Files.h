@@ -1,0 +1,46 @@
+// Bank (.fxb), preset (.fxp), sub-preset and MIDI controller map (.mmp) files, and the
+// re-rooting of stored paths into the content root.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "QX_DSP_VST_Program.h"
+
+class QX_DSP_VST;
+
+// Loader results, as the callers test them.
+constexpr int kFileNotLoaded = -2;  // no such file, a magic that does not match, or short
+constexpr int kFileLoaded = -1;
+constexpr int kSubPresetLoaded = 1;
+
+constexpr int kBankFileSize = 160 + qx::kBankSize;      // 2,447,008
+constexpr int kPresetFileSize = 60 + qx::kProgramSize;  // 19,176
+constexpr int kMidiMapFileSize = 4 + 2 * qx::kHostParamCount;  // 4,634
+constexpr int32_t kSubPresetDataVersion = 1300;
+
+// Each loader reads the whole format into a staging buffer first; only a whole read with
+// matching magics changes the destination. With a plug-in object the copy into its bank
+// happens under the engine lock. Bytes past what a format holds are ignored.
+int LoadNewBank(const std::string& path, QX_DSP_VST_Program* bank, QX_DSP_VST* plugin = nullptr);
+int LoadPreset(const std::string& path, QX_DSP_VST_Program* record, QX_DSP_VST* plugin = nullptr);
+int LoadMidiCCMap(const std::string& path, int16_t* map, QX_DSP_VST* plugin = nullptr);
+// Writes the kind's positions into values (the paramValues of a program record) and its
+// texts into the same record's text slots. Entries past a short file's end keep their
+// values; no entry is written from a partial read.
+int LoadSubPreset(int kind, const std::string& path, float* values, QX_DSP_VST* plugin);
+
+// Saves write a temporary file beside the old one and rename it over it; false when the
+// file could not be written (the old one is then untouched).
+bool SaveBank(const std::string& path, const QX_DSP_VST_Program* bank);
+bool SavePreset(const std::string& path, const QX_DSP_VST_Program* record);
+bool SaveMidiCCMap(const std::string& path, const int16_t* map);
+bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DSP_VST* plugin);
+
+// Replaces what precedes the marker in a stored path by what precedes it in the root.
+// The path is a 260-byte buffer; a result that would not fit leaves it unchanged (false).
+bool SetFilePath(char* path, const char* root, const char* marker);
+
+// A stored path (from a program or a file) made into a path to open: re-rooted into the
+// content root, and accepted only when it lies inside it with no "." or ".." component.
+bool QX_ResolveStoredPath(const char* stored, std::string& resolved);

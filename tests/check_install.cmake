@@ -1,0 +1,17 @@
+# Runs the install step into a temporary home and checks what it made.
+file(REMOVE_RECURSE ${HOME_DIR})
+file(MAKE_DIRECTORY ${HOME_DIR})
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env HOME=${HOME_DIR} --unset=XDG_DATA_HOME --unset=DRUMWEAVE_CONTENT_ROOT
+          DW_PLUGIN=${PLUGIN} DW_CONTENT_TOOL=${TOOL} ${SCRIPT}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "install failed: ${out} ${err}")
+endif()
+foreach(p .vst/Drumweave_Vesk.so .local/share/Drumweave/Banks .local/share/Drumweave/Presets/Kick
+          .local/share/Drumweave/Patterns .local/share/Drumweave/Elements/Perc)
+  if(NOT EXISTS ${HOME_DIR}/${p})
+    message(FATAL_ERROR "install made no ${p}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${HOME_DIR})

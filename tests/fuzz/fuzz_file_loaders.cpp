@@ -1,0 +1,36 @@
+// Files of any content for every loader: bank, preset, controller map and each kind of
+// sub-preset. The first byte picks the loader, the rest is the file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "QX_DSP_VST.h"
+#include "QX_Files.h"
+#include "QX_SubPresetTable.h"
+
+namespace {
+
+VstIntPtr fuzzHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QX_DSP_VST* plugin = new QX_DSP_VST(fuzzHost);
+  static const std::string path = "/tmp/dw_fuzz_file_" + std::to_string(getpid());
+  if (size < 1) return 0;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data + 1, 1, size - 1, f);
+  std::fclose(f);
+  const int choice = data[0] % (3 + kUsedSubPresetKinds + 2);
+  QX_DSP_VST_Program* bank = plugin->programBank;
+  if (choice == 0) LoadNewBank(path, bank, plugin);
+  else if (choice == 1) LoadPreset(path, &bank[3], plugin);
+  else if (choice == 2) LoadMidiCCMap(path, bank[0].midiControllerMap, plugin);
+  else LoadSubPreset(choice - 3 - 1, path, bank[5].paramValues, plugin);  // kinds -1 .. 27
+  return 0;
+}
