@@ -9,6 +9,7 @@
 #include "QX_ModuleBase.h"
 #include "QX_OscWaveTables.h"
 #include "QX_ContentRoot.h"
+#include "QX_FileIO.h"
 #include "QX_Files.h"
 #include "QX_ParamTables.h"
 
@@ -156,8 +157,14 @@ void QX_DSP_VST::resendAllValues() {
   }
 }
 
+void QX_DSP_VST::SavePatchMemoryToDisk() {
+  qx::EngineLockScope lock(engineLock);
+  qx::writeFileSafely("C:/VST_PatchMemoryBanks.mem", {{programBank, qx::kBankSize}});
+}
+
 // The user's default bank replaces the factory bank when it is there and whole.
 void QX_DSP_VST::loadDefaultBank() {
+  FetchRedirectFilePath();
   LoadNewBank(qx::contentRoot() + "Banks/Default.fxb", programBank, this);
   terminateTexts();
 }

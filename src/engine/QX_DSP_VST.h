@@ -111,6 +111,9 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   void SetPanelPresetName();
   // [any-thread] Hands a GUI link message to the editor's control with that tag.
   virtual void Notify_GUI_Object(int tag, void* message);
+  // Writes the raw bank, without header, to "C:/VST_PatchMemoryBanks.mem" below the
+  // current folder (a developer's capture of a bank as a resource); nothing calls it.
+  virtual void SavePatchMemoryToDisk();
 
   // MIDI [audio].
   VstInt32 processEvents(VstEvents* events) override;

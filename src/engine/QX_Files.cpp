@@ -203,3 +203,8 @@ bool QX_ResolveStoredPath(const char* stored, std::string& resolved) {
   resolved = p;
   return true;
 }
+
+void StoreRedirectFilePath() {}
+void FetchRedirectFilePath() {}
+void LoadFile(void*, const char*, int32_t, int32_t) {}
+void SaveFile(const void*, const char*, int32_t) {}

@@ -44,3 +44,10 @@ bool SetFilePath(char* path, const char* root, const char* marker);
 // A stored path (from a program or a file) made into a path to open: re-rooted into the
 // content root, and accepted only when it lies inside it with no "." or ".." component.
 bool QX_ResolveStoredPath(const char* stored, std::string& resolved);
+
+// Hooks of the file layer that have nothing to do on this platform: a redirected content
+// folder is not stored anywhere, and raw buffer loads and saves are not used.
+void StoreRedirectFilePath();
+void FetchRedirectFilePath();
+void LoadFile(void* buffer, const char* path, int32_t size, int32_t offset);
+void SaveFile(const void* buffer, const char* path, int32_t size);
