@@ -1,6 +1,8 @@
 // Construction, destruction and the host's configuration calls of the plug-in object.
 #include "QX_DSP_VST.h"
 
+#include "QX_DSP_VST_Resources.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +51,7 @@ QX_DSP_VST::QX_DSP_VST(audioMasterCallback audioMaster)
   guiEditor = QX_CreateEditor(this);
   setEditor(guiEditor->vstEditor());
 
+  LoadPatchMem_FromResource(qx::kFactoryBankResource);
   loadDefaultBank();
   setSampleRate(getSampleRate());
 

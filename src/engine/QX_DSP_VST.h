@@ -106,6 +106,8 @@ class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
   virtual void ReInitProgram();
   virtual void ProgramChangePlus();
   virtual void ProgramChangeMinus();
+  // Copies the factory bank held as a resource of the plug-in over the program bank.
+  virtual void LoadPatchMem_FromResource(const char* name);
   // Carries a switch out: upgrades old data, tells every module, re-applies all values.
   void setProgChangeMuteProgram(int32_t program);
   void SetPanelPresetName();

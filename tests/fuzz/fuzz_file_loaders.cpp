@@ -7,19 +7,12 @@
 #include <string>
 
 #include "QX_DSP_VST.h"
+#include "fuzz_plugin.h"
 #include "QX_Files.h"
 #include "QX_SubPresetTable.h"
 
-namespace {
-
-VstIntPtr fuzzHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? kVstVersion : 0;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QX_DSP_VST* plugin = new QX_DSP_VST(fuzzHost);
+  static QX_DSP_VST* plugin = dwfuzz::makePlugin(0);
   static const std::string path = "/tmp/dw_fuzz_file_" + std::to_string(getpid());
   if (size < 1) return 0;
   FILE* f = std::fopen(path.c_str(), "wb");

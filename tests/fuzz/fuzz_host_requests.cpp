@@ -5,12 +5,9 @@
 #include <cstring>
 
 #include "QX_DSP_VST.h"
+#include "fuzz_plugin.h"
 
 namespace {
-
-VstIntPtr fuzzHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? kVstVersion : 0;
-}
 
 // Requests whose pointer or value carries host records (chunks, events, speaker
 // arrangements) need real records and are exercised by their own tests.
@@ -22,7 +19,7 @@ bool readsHostData(VstInt32 opcode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QX_DSP_VST* plugin = new QX_DSP_VST(fuzzHost);
+  static QX_DSP_VST* plugin = dwfuzz::makePlugin(0);
   struct Request {
     int32_t opcode, index;
     int64_t value;

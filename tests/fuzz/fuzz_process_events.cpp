@@ -4,12 +4,9 @@
 #include <vector>
 
 #include "QX_DSP_VST.h"
+#include "fuzz_plugin.h"
 
 namespace {
-
-VstIntPtr fuzzHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? kVstVersion : 0;
-}
 
 constexpr int kFrames = 128;
 
@@ -17,9 +14,7 @@ constexpr int kFrames = 128;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QX_DSP_VST* plugin = [] {
-    auto* p = new QX_DSP_VST(fuzzHost);
-    p->setBlockSize(kFrames);
-    p->resume();
+    auto* p = dwfuzz::makePlugin(kFrames);
     for (int tag = 0; tag < 40; ++tag) p->setParameterMidiController(tag, static_cast<int16_t>(tag));
     p->setParameterMidiController(50, 333);
     return p;

@@ -4,12 +4,9 @@
 #include <vector>
 
 #include "QX_DSP_VST.h"
+#include "fuzz_plugin.h"
 
 namespace {
-
-VstIntPtr fuzzHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? kVstVersion : 0;
-}
 
 // The input repeated to fill a chunk of the given size.
 std::vector<uint8_t> filled(const uint8_t* data, size_t size, size_t length) {
@@ -21,12 +18,7 @@ std::vector<uint8_t> filled(const uint8_t* data, size_t size, size_t length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QX_DSP_VST* plugin = [] {
-    auto* p = new QX_DSP_VST(fuzzHost);
-    p->setBlockSize(64);
-    p->resume();
-    return p;
-  }();
+  static QX_DSP_VST* plugin = dwfuzz::makePlugin(64);
   if (size < 2) return 0;
   const uint8_t mode = data[0] % 3;
   const bool isPreset = data[0] & 0x80;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 
 #include "QX_DSP_VST.h"
 #include "QX_OscWaveTables.h"
+#include "QX_Resources.h"
 #include "host_fixture.h"
 
 namespace {
@@ -114,14 +116,16 @@ TEST(PluginObject, TablesFollowEveryRateChange) {
   EXPECT_FLOAT_EQ(p->pitchStepPairTab[0].value, 13.75f / 48000.0f);
 }
 
-// Without a factory bank every program starts zeroed; program 0, applied at
-// construction, is upgraded to the current data version on the way.
-TEST(PluginObject, BankStartsZeroed) {
+// The bank holds the factory image: programs 1..127 byte for byte, program 0 as applied
+// at construction (already at the current data version).
+TEST(PluginObject, BankHoldsTheFactoryImage) {
   auto p = makePlugin();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(p->programBank);
-  size_t nonZero = 0;
-  for (int i = qx::kProgramSize; i < qx::kBankSize; ++i) nonZero += bytes[i] != 0;
-  EXPECT_EQ(nonZero, 0u);
+  QX_Resource image{};
+  ASSERT_TRUE(QX_FindResource("VST_PatchMemoryBanks.mem", image));
+  ASSERT_GE(image.size, 160u + qx::kBankSize);
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const unsigned char*>(&p->programBank[1]),
+                        image.data + 160 + qx::kProgramSize, qx::kBankSize - qx::kProgramSize),
+            0);
   EXPECT_FLOAT_EQ(p->programBank[0].paramValues[20], 0.13f);
   EXPECT_EQ(p->globalProgram, p->programBank);
   EXPECT_EQ(p->activeProgram, p->programBank);

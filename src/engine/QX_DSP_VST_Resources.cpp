@@ -1,0 +1,27 @@
+// The factory bank: the plug-in's own bank resource copied into the program bank.
+#include "QX_DSP_VST_Resources.h"
+
+#include <cstring>
+
+#include "QX_DSP_VST.h"
+#include "QX_EngineLock.h"
+#include "QX_Resources.h"
+
+bool QX_LoadBankImage(QX_DSP_VST& plugin, const unsigned char* data, size_t size) {
+  if (!data || !plugin.programBank || size < qx::kBankImageHeaderSize + qx::kBankSize) return false;
+  qx::EngineLockScope lock(plugin.engineLock);
+  std::memcpy(plugin.programBank, data + qx::kBankImageHeaderSize, qx::kBankSize);
+  // The texts are read as C strings later, whatever the image held.
+  for (int p = 0; p < qx::kProgramCount; ++p) {
+    QX_DSP_VST_Program& program = plugin.programBank[p];
+    for (auto& slot : program.textSlots) slot[qx::kTextSlotSize - 1] = 0;
+    program.programName[qx::kProgramNameSize - 1] = 0;
+  }
+  return true;
+}
+
+// A missing or short resource leaves the bank as it was.
+void QX_DSP_VST::LoadPatchMem_FromResource(const char* name) {
+  QX_Resource resource;
+  if (QX_FindResource(name, resource)) QX_LoadBankImage(*this, resource.data, resource.size);
+}
