@@ -44,12 +44,22 @@ void copyLive(QX_DSP_VST* plugin, void* dest, const void* source, size_t size) {
   std::memcpy(dest, source, size);
 }
 
-int loadChunkFile(const std::string& path, const char* formatMagic, size_t headerSize,
-                  void* dest, size_t size, QX_DSP_VST* plugin) {
+// Every text slot and the name of each record loaded end with a NUL, whatever the file.
+void terminateRecords(QX_DSP_VST_Program* records, size_t count) {
+  for (size_t r = 0; r < count; ++r) {
+    for (auto& slot : records[r].textSlots) slot[qx::kTextSlotSize - 1] = 0;
+    records[r].programName[qx::kProgramNameSize - 1] = 0;
+  }
+}
+
+int loadRecords(const std::string& path, const char* formatMagic, size_t headerSize,
+                QX_DSP_VST_Program* dest, size_t count, QX_DSP_VST* plugin) {
+  const size_t size = count * qx::kProgramSize;
   std::vector<uint8_t> data;
   if (!readWhole(path, headerSize + size, data)) return kFileNotLoaded;
   if (!magicAt(data, 0, kChunkMagic) || !magicAt(data, 8, formatMagic) || !magicAt(data, 16, kFileId))
     return kFileNotLoaded;
+  terminateRecords(reinterpret_cast<QX_DSP_VST_Program*>(data.data() + headerSize), count);
   copyLive(plugin, dest, data.data() + headerSize, size);
   return kFileLoaded;
 }
@@ -81,11 +91,11 @@ int textSlotOfEntry(uint16_t entry) {
 }  // namespace
 
 int LoadNewBank(const std::string& path, QX_DSP_VST_Program* bank, QX_DSP_VST* plugin) {
-  return loadChunkFile(path, kBankMagic, 160, bank, qx::kBankSize, plugin);
+  return loadRecords(path, kBankMagic, 160, bank, qx::kProgramCount, plugin);
 }
 
 int LoadPreset(const std::string& path, QX_DSP_VST_Program* record, QX_DSP_VST* plugin) {
-  return loadChunkFile(path, kProgramMagic, 60, record, qx::kProgramSize, plugin);
+  return loadRecords(path, kProgramMagic, 60, record, 1, plugin);
 }
 
 int LoadMidiCCMap(const std::string& path, int16_t* map, QX_DSP_VST* plugin) {

@@ -361,3 +361,50 @@ TEST(Files, DefaultBankAtConstruction) {
     EXPECT_STREQ(plugin.getIndexProgramName(9), factory.getIndexProgramName(9));
   }
 }
+
+TEST(Files, LoadedNamesAndTextsAreTerminated) {
+  TempFolder dir;
+  auto bank = patternedBank();
+  std::memset(bank[4].programName, 'n', sizeof bank[4].programName);
+  std::memset(bank[4].textSlots[2], 't', sizeof bank[4].textSlots[2]);
+  ASSERT_TRUE(SaveBank(dir.file("b"), bank.get()));
+  ASSERT_TRUE(SavePreset(dir.file("p"), &bank[4]));
+  std::unique_ptr<QX_DSP_VST_Program[]> back(new QX_DSP_VST_Program[128]());
+  ASSERT_EQ(LoadNewBank(dir.file("b"), back.get()), kFileLoaded);
+  EXPECT_EQ(strnlen(back[4].programName, 25), 24u);
+  EXPECT_EQ(strnlen(back[4].textSlots[2], 260), 259u);
+  QX_DSP_VST_Program one{};
+  ASSERT_EQ(LoadPreset(dir.file("p"), &one), kFileLoaded);
+  EXPECT_EQ(strnlen(one.programName, 25), 24u);
+}
+
+// Every kind of sub-preset: a file without the magic or too short for it is refused, a
+// truncated one loads what it holds, an oversized one ignores the rest.
+TEST(Files, DamagedSubPresetsOfEveryKind) {
+  QX_DSP_VST plugin(quietHost);
+  TempFolder dir;
+  auto source = patternedBank();
+  for (int kind = 0; kind < kUsedSubPresetKinds; ++kind) {
+    const std::string path = dir.file(std::to_string(kind) + ".sub");
+    ASSERT_TRUE(SaveSubPreset(kind, path, source[2].paramValues, &plugin));
+    const auto whole = readAll(path);
+    const int lastTag = SubPreset_Table[kind].list[QX_SubPresetEntryCount(SubPreset_Table[kind]) - 1] & kSubPresetTagMask;
+    struct Variant {
+      std::vector<uint8_t> bytes;
+      int result;
+      bool lastEntryLoaded;
+    } variants[] = {
+        {{}, kFileNotLoaded, false},
+        {{'D', 'r', 'W'}, kFileNotLoaded, false},
+        {std::vector<uint8_t>(whole.size(), 0x41), kFileNotLoaded, false},
+        {std::vector<uint8_t>(whole.begin(), whole.end() - 1), kSubPresetLoaded, false},
+        {[&] { auto v = whole; v.resize(v.size() + 777, 9); return v; }(), kSubPresetLoaded, true},
+    };
+    for (const Variant& v : variants) {
+      writeAll(path, v.bytes);
+      QX_DSP_VST_Program target{};
+      EXPECT_EQ(LoadSubPreset(kind, path, target.paramValues, &plugin), v.result) << kind;
+      EXPECT_EQ(target.paramValues[lastTag] == source[2].paramValues[lastTag], v.lastEntryLoaded) << kind;
+    }
+  }
+}
