@@ -17,31 +17,41 @@ struct Outputs {
   float* pointers[16];
 };
 
+// Host blocks of the benchmark's length through an engine whose graph is built.
+void measureBlocks(benchmark::State& state, QX_DSP_VST& engine, int frames) {
+  Outputs out(frames);
+  engine.processReplacing(nullptr, out.pointers, frames);  // the first block applies the resend
+  for (auto _ : state) {
+    engine.processReplacing(nullptr, out.pointers, frames);
+    benchmark::DoNotOptimize(out.pointers[0][0]);
+  }
+  state.counters["modules"] = engine.moduleCount;
+  state.SetItemsProcessed(state.iterations() * frames);
+}
+
 void BM_ProcessReplacingAtRest(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   const dwtest::LayoutTable layout = dwtest::restingDrumLayout();
   auto engine = dwtest::engineWith(layout, frames);
-  Outputs out(frames);
-  engine->processReplacing(nullptr, out.pointers, frames);  // first block applies the resend
-  for (auto _ : state) {
-    engine->processReplacing(nullptr, out.pointers, frames);
-    benchmark::DoNotOptimize(out.pointers[0][0]);
-  }
-  state.counters["modules"] = engine->moduleCount;
-  state.SetItemsProcessed(state.iterations() * frames);
+  measureBlocks(state, *engine, frames);
 }
 BENCHMARK(BM_ProcessReplacingAtRest)->RangeMultiplier(2)->Range(32, 1024);
+
+// Rebuilds, forced by alternating the sample rate.
+void measureRebuilds(benchmark::State& state, QX_DSP_VST& engine) {
+  float rate = 44100.0f;
+  for (auto _ : state) {
+    rate = rate == 44100.0f ? 48000.0f : 44100.0f;
+    engine.setSampleRate(rate);
+    engine.resume();
+  }
+  state.counters["modules"] = engine.moduleCount;
+}
 
 void BM_Rebuild(benchmark::State& state) {
   const dwtest::LayoutTable layout = dwtest::restingDrumLayout();
   auto engine = dwtest::engineWith(layout, 128);
-  float rate = 44100.0f;
-  for (auto _ : state) {
-    rate = rate == 44100.0f ? 48000.0f : 44100.0f;
-    engine->setSampleRate(rate);
-    engine->resume();
-  }
-  state.counters["modules"] = engine->moduleCount;
+  measureRebuilds(state, *engine);
 }
 BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 
@@ -56,26 +66,13 @@ std::unique_ptr<QX_DSP_VST> drumGraph(int frames) {
 void BM_ProcessReplacingDrumGraph(benchmark::State& state) {
   const int frames = static_cast<int>(state.range(0));
   auto engine = drumGraph(frames);
-  Outputs out(frames);
-  engine->processReplacing(nullptr, out.pointers, frames);
-  for (auto _ : state) {
-    engine->processReplacing(nullptr, out.pointers, frames);
-    benchmark::DoNotOptimize(out.pointers[0][0]);
-  }
-  state.counters["modules"] = engine->moduleCount;
-  state.SetItemsProcessed(state.iterations() * frames);
+  measureBlocks(state, *engine, frames);
 }
 BENCHMARK(BM_ProcessReplacingDrumGraph)->RangeMultiplier(2)->Range(32, 1024);
 
 void BM_RebuildDrumGraph(benchmark::State& state) {
   auto engine = drumGraph(128);
-  float rate = 44100.0f;
-  for (auto _ : state) {
-    rate = rate == 44100.0f ? 48000.0f : 44100.0f;
-    engine->setSampleRate(rate);
-    engine->resume();
-  }
-  state.counters["modules"] = engine->moduleCount;
+  measureRebuilds(state, *engine);
 }
 BENCHMARK(BM_RebuildDrumGraph)->Unit(benchmark::kMillisecond);
 
