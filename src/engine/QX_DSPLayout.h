@@ -45,13 +45,6 @@ inline bool isAllocatorType(int t) { return t >= kFirstAllocatorType && t <= kLa
 
 }  // namespace qx
 
-// 256 constants, ten times the values the modules work with.
-extern const float (&Fixed_DSP_Values_Table)[256];
-
-// The drum graph: 404 records, the last one the end record.
-extern const QX_DSPLayoutRecord (&VSTDSP_Layout)[404];
-extern const int VSTDSP_LayoutCount;
-
 // A module class's constructor as the builder calls it: the voice allocator built last
 // and the voice being built are passed to the classes that take them.
 using QX_ModuleCreate = QX_ModuleBase* (*)(QX_DSP_VST* engine, int inVoiceGroup,
@@ -70,9 +63,6 @@ struct QX_ModuleFactory {
   // Null for a type id of no range.
   QX_ModuleCreate find(int typeId) const;
 };
-
-// The plug-in's own module classes.
-const QX_ModuleFactory& QX_DrumweaveModules();
 
 // The table the builder walks: a record array and its length.
 struct QX_DSPLayoutTable {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "QX_DSPLayout.h"
+#include "QX_DrumGraph.h"
 #include "QX_DSP_VST_Program.h"
 #include "QX_EditorLink.h"
 #include "QX_EngineConstants.h"

@@ -1,5 +1,6 @@
 // Turns the DSP layout table into modules and links: creation order is table order with
 // each voice group built once per voice.
+#include "QX_DrumGraph.h"
 #include "QX_DSPLayoutCheck.h"
 #include "QX_DSP_VST.h"
 #include "QX_ModuleBase.h"

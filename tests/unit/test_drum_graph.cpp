@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "QX_DrumGraph.h"
 #include "QX_DSP_Midi_to_Poly_Gen2.h"
 #include "QX_DSP_Poly_to_Mono.h"
 #include "host_fixture.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "QX_DSPLayout.h"
+#include "QX_DrumGraph.h"
 #include "QX_DSPLayoutCheck.h"
 #include "QX_EngineConstants.h"
 #include "test_modules.h"

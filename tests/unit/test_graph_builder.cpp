@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "QX_DrumGraph.h"
 #include "host_fixture.h"
 #include "test_modules.h"
 

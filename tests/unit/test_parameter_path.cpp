@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "QX_DrumGraph.h"
 #include "QX_ParamTables.h"
 #include "host_fixture.h"
 #include "test_modules.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QX_DrumGraph.h"
 #include "QX_AudioThread.h"
 #include "QX_DSP_FixedValueToINT_FLOAT.h"
 #include "QX_ProgramUpgrade.h"

@@ -1,7 +1,7 @@
 // The constants the layout feeds into inputs.
 #include <initializer_list>
 
-#include "QX_DSPLayout.h"
+#include "QX_DrumGraph.h"
 
 namespace {
 

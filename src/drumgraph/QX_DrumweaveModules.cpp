@@ -1,5 +1,5 @@
 // The module classes the graph builder makes for the drum graph, by type-id range.
-#include "QX_DSPLayout.h"
+#include "QX_DrumGraph.h"
 #include "QX_DSP_FixedValueToINT_FLOAT.h"
 #include "QX_DSP_FixedValueToVolt.h"
 #include "QX_DSP_Midi_Adder.h"

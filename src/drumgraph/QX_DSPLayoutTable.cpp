@@ -1,6 +1,6 @@
 // The drum graph's DSP layout table, generated at compile time from per-drum, per-channel
 // and per-step rules.
-#include "QX_DSPLayout.h"
+#include "QX_DrumGraph.h"
 #include "QX_EngineConstants.h"
 #include "QX_ModuleBase.h"
 
