@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "QX_HeadlessEditor.h"
 #include "host_fixture.h"
 #include "test_modules.h"
 
@@ -25,7 +26,7 @@ void measureBlocks(benchmark::State& state, QX_DSP_VST& engine, int frames) {
     engine.processReplacing(nullptr, out.pointers, frames);
     benchmark::DoNotOptimize(out.pointers[0][0]);
   }
-  state.counters["modules"] = engine.moduleCount;
+  state.counters["modules"] = engine.graph.moduleCount;
   state.SetItemsProcessed(state.iterations() * frames);
 }
 
@@ -45,7 +46,7 @@ void measureRebuilds(benchmark::State& state, QX_DSP_VST& engine) {
     engine.setSampleRate(rate);
     engine.resume();
   }
-  state.counters["modules"] = engine.moduleCount;
+  state.counters["modules"] = engine.graph.moduleCount;
 }
 
 void BM_Rebuild(benchmark::State& state) {
@@ -57,7 +58,7 @@ BENCHMARK(BM_Rebuild)->Unit(benchmark::kMillisecond);
 
 // The plug-in's own drum graph.
 std::unique_ptr<QX_DSP_VST> drumGraph(int frames) {
-  auto engine = std::make_unique<QX_DSP_VST>(dwtest::quietHost);
+  auto engine = std::make_unique<QX_HeadlessPlugin>(dwtest::quietHost);
   engine->setBlockSize(frames);
   engine->resume();
   return engine;

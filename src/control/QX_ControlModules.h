@@ -3,12 +3,6 @@
 
 #include "QX_InterimModule.h"
 
-#define QX_INTERIM_MODULE(Name)                 \
-  class Name : public QX_InterimModule {        \
-   public:                                      \
-    using QX_InterimModule::QX_InterimModule;   \
-  };
-
 QX_INTERIM_MODULE(QX_DSP_GUItoV_Glide)
 QX_INTERIM_MODULE(QX_DSP_GUItoV_Glide_Multi)
 QX_INTERIM_MODULE(QX_DSP_GUI_Multi_ABxC)

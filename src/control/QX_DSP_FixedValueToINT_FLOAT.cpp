@@ -1,11 +1,9 @@
 #include "QX_DSP_FixedValueToINT_FLOAT.h"
 
-#include "QX_DSP_VST.h"
 #include "QX_FixedValueSend.h"
+#include "QX_TagMap.h"
 
-namespace {
-constexpr int16_t kProgramNameTag = 2535;
-}
+using qx::paramtable::kPresetNameTag;
 
 void QX_DSP_FixedValueToINT_FLOAT::SetInPtr(int16_t inPin, void* pointer) {
   QX_ModuleBase::SetInPtr(inPin, pointer);
@@ -13,7 +11,7 @@ void QX_DSP_FixedValueToINT_FLOAT::SetInPtr(int16_t inPin, void* pointer) {
 }
 
 void QX_DSP_FixedValueToINT_FLOAT::open() {
-  SetSubProcess(static_cast<Routine>(&QX_DSP_FixedValueToINT_FLOAT::SubProcess_SLEEP));
+  useRoutine(&QX_DSP_FixedValueToINT_FLOAT::SubProcess_SLEEP);
   qx::sendFixedValues(*this, linkedCount);
   runState() |= kAsleep;
 }
@@ -21,20 +19,20 @@ void QX_DSP_FixedValueToINT_FLOAT::open() {
 void QX_DSP_FixedValueToINT_FLOAT::SubProcess_SLEEP(int64_t, int64_t) { runState() |= kAsleep; }
 
 void QX_DSP_FixedValueToINT_FLOAT::UpdateInputs(QX_LinkMsg* m, int64_t) {
-  const bool running = engine->notRunning.load() == 0;
+  const bool running = engine->running();
   switch (m->inPin) {
     case kCurveFlag:
       curveFlag = m->intValue;
       sendCurve();
       break;
-    case kMidiChannel: engine->midiChannel = m->intValue; break;
+    case kMidiChannel: engine->setMidiChannel(m->intValue); break;
     case kCurveInput:
       curveInput = m->floatValue;
       sendCurve();
       break;
     case kSelectProgram:
       if (running) engine->setProgram(m->intValue);
-      else engine->Notify_GUI_Object(kProgramNameTag, engine->getProgramNamePtr());
+      else engine->Notify_GUI_Object(kPresetNameTag, engine->getProgramNamePtr());
       break;
     case kNextProgram:
       if (running && m->intValue != 0) stepProgram(1);

@@ -1,6 +1,5 @@
 #include "QX_DSP_FixedValueToVolt.h"
 
-#include "QX_DSP_VST.h"
 #include "QX_FixedValueSend.h"
 
 void QX_DSP_FixedValueToVolt::SetInPtr(int16_t inPin, void* pointer) {
@@ -11,11 +10,11 @@ void QX_DSP_FixedValueToVolt::SetInPtr(int16_t inPin, void* pointer) {
   // The buffer never changes: every sample of the ring holds the constant.
   float* buffer = allocateOutputBuffer(inPin);
   const float v = 0.1f * *static_cast<const float*>(pointer);
-  for (int i = 0; i < engine->maxBlock + 4; ++i) buffer[i] = v;
+  for (int i = 0; i < engine->maxBlock() + 4; ++i) buffer[i] = v;
 }
 
 void QX_DSP_FixedValueToVolt::open() {
-  SetSubProcess(static_cast<Routine>(&QX_DSP_FixedValueToVolt::SubProcess_SLEEP));
+  useRoutine(&QX_DSP_FixedValueToVolt::SubProcess_SLEEP);
   qx::sendFixedValues(*this, linkedCount);
   runState() |= kAsleep;
 }

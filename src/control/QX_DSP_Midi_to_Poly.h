@@ -6,13 +6,10 @@
 
 class QX_DSP_Midi_to_Poly : public QX_VoiceAllocator {
  public:
-  QX_DSP_Midi_to_Poly(QX_DSP_VST* engine, int inVoiceGroup);
+  QX_DSP_Midi_to_Poly(QX_EngineFace* engine, int inVoiceGroup);
 
-  void open() override;
-  void suspend() override;
   void MidiToPoly_LinkVoice(QX_ModuleBase* target, int16_t outPin, int16_t inPin,
                             int16_t voice) override;
 
   bool outputUsed[10] = {};
-  float samplesPerMs = 0;
 };

@@ -1,15 +1,7 @@
 #include "QX_DSP_Midi_to_Poly_Gen2.h"
 
-#include "QX_DSP_VST.h"
-
-QX_DSP_Midi_to_Poly_Gen2::QX_DSP_Midi_to_Poly_Gen2(QX_DSP_VST* engine, int inVoiceGroup)
+QX_DSP_Midi_to_Poly_Gen2::QX_DSP_Midi_to_Poly_Gen2(QX_EngineFace* engine, int inVoiceGroup)
     : QX_VoiceAllocator(engine, inVoiceGroup) {}
-
-void QX_DSP_Midi_to_Poly_Gen2::open() { samplesPerMs = engine->samplesPerMs; }
-
-void QX_DSP_Midi_to_Poly_Gen2::suspend() {
-  for (int16_t v = 0; v < voiceCount; ++v) Voice_OFF(v);
-}
 
 void QX_DSP_Midi_to_Poly_Gen2::MidiToPoly_LinkVoice(QX_ModuleBase*, int16_t outPin, int16_t,
                                                     int16_t) {

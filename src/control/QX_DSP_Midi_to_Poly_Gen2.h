@@ -6,16 +6,12 @@
 
 class QX_DSP_Midi_to_Poly_Gen2 : public QX_VoiceAllocator {
  public:
-  QX_DSP_Midi_to_Poly_Gen2(QX_DSP_VST* engine, int inVoiceGroup);
+  QX_DSP_Midi_to_Poly_Gen2(QX_EngineFace* engine, int inVoiceGroup);
 
-  void open() override;
-  // [host: resume/suspend] Ends every voice.
-  void suspend() override;
   // Marks an output as used: the allocator computes and sends only marked outputs
   // among those that carry marks.
   void MidiToPoly_LinkVoice(QX_ModuleBase* target, int16_t outPin, int16_t inPin,
                             int16_t voice) override;
 
   bool outputUsed[kOutputPins] = {};
-  float samplesPerMs = 0;
 };

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "QX_DSP_VST.h"
 
-QX_DSP_Poly_to_Mono::QX_DSP_Poly_to_Mono(QX_DSP_VST* engine, int inVoiceGroup)
+QX_DSP_Poly_to_Mono::QX_DSP_Poly_to_Mono(QX_EngineFace* engine, int inVoiceGroup)
     : QX_ModuleBase(engine, inVoiceGroup) {}
 
-void QX_DSP_Poly_to_Mono::open() { samplesPerMs = engine->samplesPerMs; }
+void QX_DSP_Poly_to_Mono::open() { samplesPerMs = engine->samplesPerMs(); }
 
 void QX_DSP_Poly_to_Mono::PolyToMono_LinkVoice(QX_ModuleBase* voiceAllocator,
                                                int32_t sourceIndex, int16_t voices,
@@ -21,6 +20,6 @@ void QX_DSP_Poly_to_Mono::PolyToMono_LinkVoice(QX_ModuleBase* voiceAllocator,
   allocateOutputBuffer(inPin);
   const int n = std::min<int>(voices, kMaxVoices);
   for (int v = 0; v < n; ++v)
-    collected[inPin][v] = engine->modules[sourceIndex + v * modulesPerVoice]->GetOutputBufferPtr(sourcePin);
+    collected[inPin][v] = moduleAt(sourceIndex + v * modulesPerVoice)->GetOutputBufferPtr(sourcePin);
   collectedCount[inPin] = n;
 }

@@ -8,7 +8,7 @@ class QX_DSP_Poly_to_Mono : public QX_ModuleBase {
   static constexpr int16_t kMessageSinkPin = 31;
   static constexpr int kMaxVoices = 16;
 
-  QX_DSP_Poly_to_Mono(QX_DSP_VST* engine, int inVoiceGroup);
+  QX_DSP_Poly_to_Mono(QX_EngineFace* engine, int inVoiceGroup);
 
   void open() override;
   // [host: resume/suspend] Collects output sourcePin of module sourceIndex of every voice

@@ -13,3 +13,7 @@ extern const int VSTDSP_LayoutCount;
 
 // The plug-in's own module classes.
 const QX_ModuleFactory& QX_DrumweaveModules();
+
+// The whole description a plug-in object is built with: the table above, its classes,
+// its constants and the oscillator wave tables its modules share.
+const QX_GraphDescription& QX_DrumweaveGraph();

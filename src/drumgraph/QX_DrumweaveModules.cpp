@@ -6,29 +6,30 @@
 #include "QX_DSP_Midi_to_Poly.h"
 #include "QX_DSP_Midi_to_Poly_Gen2.h"
 #include "QX_DSP_Pan_Multi.h"
+#include "QX_OscWaveTables.h"
 #include "QX_DSP_Poly_to_Mono.h"
 #include "QX_SoundModules.h"
 
 namespace {
 
 template <class T>
-QX_ModuleBase* plain(QX_DSP_VST* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
+QX_ModuleBase* plain(QX_EngineFace* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
   return new T(engine, inVoiceGroup);
 }
 
 // Collectors and allocators are never voices themselves.
 template <class T>
-QX_ModuleBase* outsideVoices(QX_DSP_VST* engine, int, QX_VoiceAllocator*, int) {
+QX_ModuleBase* outsideVoices(QX_EngineFace* engine, int, QX_VoiceAllocator*, int) {
   return new T(engine, 0);
 }
 
 template <class T>
-QX_ModuleBase* withoutAllocator(QX_DSP_VST* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
+QX_ModuleBase* withoutAllocator(QX_EngineFace* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
   return new T(engine, inVoiceGroup, nullptr, 0);
 }
 
 template <class T>
-QX_ModuleBase* withAllocator(QX_DSP_VST* engine, int inVoiceGroup, QX_VoiceAllocator* allocator,
+QX_ModuleBase* withAllocator(QX_EngineFace* engine, int inVoiceGroup, QX_VoiceAllocator* allocator,
                              int voice) {
   return new T(engine, inVoiceGroup, allocator, voice);
 }
@@ -97,4 +98,13 @@ const QX_ModuleType kModuleTypes[] = {
 const QX_ModuleFactory& QX_DrumweaveModules() {
   static const QX_ModuleFactory factory{kModuleTypes, sizeof(kModuleTypes) / sizeof(kModuleTypes[0])};
   return factory;
+}
+
+const QX_GraphDescription& QX_DrumweaveGraph() {
+  static const QX_GraphDescription graph{{VSTDSP_Layout, VSTDSP_LayoutCount},
+                                         &QX_DrumweaveModules(),
+                                         Fixed_DSP_Values_Table,
+                                         Generate_Audio_Osc_WaveTables,
+                                         Remove_Audio_Osc_WaveTables};
+  return graph;
 }

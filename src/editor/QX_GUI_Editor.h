@@ -29,3 +29,6 @@ class QX_GUI_Editor : public AEffEditor, public QX_EditorLink {
   QX_DSP_VST* plugin;
   ERect rect{0, 0, kHeight, kWidth};
 };
+
+// [host: construction] The editor factory the plug-in module hands its plug-in object.
+QX_EditorLink* QX_CreateEditor(QX_DSP_VST* plugin);

@@ -1,24 +1,21 @@
-// The plug-in object a host creates for each instance: owns the module graph, the
-// program bank, the editor and the per-sample-rate tables.
+// The plug-in object a host creates for each instance: the VST face of the engine. It
+// owns the program bank, the module graph and the editor, and forwards the host's calls
+// to them.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
-#include "QX_DrumGraph.h"
+#include "QX_DSPLayout.h"
 #include "QX_DSP_VST_Program.h"
 #include "QX_EditorLink.h"
 #include "QX_EngineConstants.h"
-#include "QX_Inbox.h"
-#include "QX_MessagePool.h"
-#include "QX_ModuleMessages.h"
-#include "QX_SampleRateTables.h"
+#include "QX_EngineFace.h"
+#include "QX_ModuleGraph.h"
+#include "QX_ProgramBank.h"
 #include "audioeffectx.h"
-
-class QX_ModuleBase;
 
 // A speaker arrangement of the plug-in's own, long enough for all 16 outputs; its
 // leading fields are those of the host's record.
@@ -30,214 +27,209 @@ struct QX_SpeakerArrangement {
 };
 static_assert(offsetof(QX_SpeakerArrangement, speakers) == offsetof(VstSpeakerArrangement, speakers));
 
-class QX_DSP_VST : public AudioEffectX, public QX_SampleRateTables {
+// What a plug-in object is made of beyond the engine: the product's graph and the maker
+// of its editor.
+struct QX_PluginParts {
+  QX_GraphDescription graph;
+  QX_EditorFactory createEditor;
+};
+
+class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValues {
  public:
-  explicit QX_DSP_VST(audioMasterCallback audioMaster);
+  // [host] Builds the per-process tables, the bank (factory bank, then the user's
+  // default bank) and the editor; the graph is built at the first resume.
+  QX_DSP_VST(audioMasterCallback audioMaster, const QX_PluginParts& parts);
   ~QX_DSP_VST() override;
 
-  // Host configuration [host: resume/suspend], each under the engine lock.
-  void open() override {}
-  void close() override {}
+  // --- Host configuration, each under the engine lock --------------------------------------
+  void open() override {}   // [host: resume/suspend] nothing to do
+  void close() override {}  // [host: resume/suspend] nothing to do
+  // [host: resume/suspend] Engine lock; refills the per-sample-rate tables on a change.
   void setSampleRate(float rate) override;
+  // [host: resume/suspend] Engine lock; the next resume rebuilds when the length changed.
   void setBlockSize(VstInt32 size) override;
+  // [host: resume/suspend] Engine lock; the clock restarts and waiting messages rewind.
   void suspend() override;
+  // [host: resume/suspend] Engine lock; rebuilds the graph when rate or length changed.
   void resume() override;
 
-  // [audio] The host's audio callback; silent until the graph exists.
+  // [audio] The host's audio callback: try-locks the engine lock (a block that meets a
+  // rebuild is silent), drains the inbox, runs the graph and the program-change fade.
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
 
-  // Host queries.
-  bool getEffectName(char* name) override;
-  bool getVendorString(char* text) override;
-  bool getProductString(char* text) override;
-  VstInt32 getVendorVersion() override { return qx::kPluginVendorVersion; }
-  VstPlugCategory getPlugCategory() override { return kPlugCategSynth; }
-  VstInt32 getNumMidiInputChannels() override { return 16; }
-  VstInt32 getNumMidiOutputChannels() override { return 0; }
-  bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;
-  bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+  // --- Host queries [any-thread]: constant answers ---------------------------------------
+  bool getEffectName(char* name) override;       // [any-thread] constant
+  bool getVendorString(char* text) override;     // [any-thread] constant
+  bool getProductString(char* text) override;    // [any-thread] constant
+  VstInt32 getVendorVersion() override { return qx::kPluginVendorVersion; }  // [any-thread]
+  VstPlugCategory getPlugCategory() override { return kPlugCategSynth; }     // [any-thread]
+  VstInt32 getNumMidiInputChannels() override { return 16; }                 // [any-thread]
+  VstInt32 getNumMidiOutputChannels() override { return 0; }                 // [any-thread]
+  bool getInputProperties(VstInt32 index, VstPinProperties* properties) override;   // [any-thread]
+  bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;  // [any-thread]
+  // [host] Hands out arrangements the plug-in owns (rewritten at each call).
   bool getSpeakerArrangement(VstSpeakerArrangement** input,
                              VstSpeakerArrangement** output) override;
-  VstInt32 canDo(char* text) override;
+  VstInt32 canDo(char* text) override;  // [any-thread] constant
 
-  // The parameter road [any-thread]: positions for tags, stored, shown and sent.
+  // --- The parameter road ------------------------------------------------------------------
+  // [any-thread] A position for a tag: quantised, stored in the program in effect
+  // (relaxed atomic views; a store racing a switch goes to the program switched to),
+  // shown on the editor and sent to the tag's module inputs (directly or by the inbox).
   void setParameter(VstInt32 tag, float position) override;
+  // [any-thread] setParameter, then the host's automation callback.
   void setParameterAutomated(VstInt32 tag, float position) override;
-  // setParameter with its messages stamped at the given sample time.
+  // [any-thread] setParameter with its messages stamped at the given sample time.
   void setParameterAt(int tag, float position, uint64_t time);
+  // [any-thread] The requested program's stored position (relaxed atomic load).
   float getParameter(VstInt32 tag) override;
+  // [any-thread] The position in effect on the tag's display range (relaxed atomic load).
   void getParameterDisplay(VstInt32 tag, char* text) override;
+  // [any-thread] The record's name, at most 20 characters; constant.
   void getParameterName(VstInt32 tag, char* text) override;
+  // [any-thread] Constant.
   bool canParameterBeAutomated(VstInt32 tag) override;
+  // [any-thread] Not offered.
   bool getParameterProperties(VstInt32, VstParameterProperties*) override { return false; }
-  // The way back from a module's DSP value to the control and the program; send != 0
-  // also sends it to the tag's inputs.
-  virtual void setGUIParameter(int tag, float dspValue, int send);
-  // The DSP value of a position: the tag's curve onto its DSP range, a tenth of it.
+  // [audio] The way back from a module's DSP value to the control and the program;
+  // send != 0 also sends it to the tag's inputs.
+  void setGUIParameter(int tag, float dspValue, int send) override;
+  // [any-thread] The DSP value of a position: the tag's curve onto its DSP range, a tenth.
   float dspValueOf(int tag, float position) const;
 
-  // Programs [any-thread]. A request while the engine runs goes through the fade; one
-  // made at once off the audio thread runs under the engine lock.
+  // --- Programs ----------------------------------------------------------------------------
+  // [any-thread] A request while the engine runs goes through the fade (atomic fade
+  // state); one made at once off the audio thread runs under the engine lock.
   void setProgram(VstInt32 program) override;
-  VstInt32 getProgram() override { return currentProgram; }
-  // The program in effect (differs from getProgram while a fade is on its way down).
-  int programInEffect() const { return curProgram; }
+  // [any-thread] The program last requested (atomic).
+  VstInt32 getProgram() override { return bank.requested(); }
+  // [any-thread] The program in effect (differs from getProgram while a fade is on its
+  // way down); atomic.
+  int programInEffect() const { return bank.inEffect(); }
+  // [ui] Renames the requested program and shows the name.
   void setProgramName(char* name) override;
+  // [any-thread] The requested program's name.
   void getProgramName(char* name) override;
+  // [any-thread] Program index's name; false outside 0..127.
   bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
-  // [host] One program (19,116 bytes) or the bank, as a plug-in-owned copy valid until
-  // the next call.
+  // [host] One program (19,116 bytes) or the bank, copied under the engine lock.
   VstInt32 getChunk(void** data, bool isPreset) override;
   // [host] Takes one program or (the start of) the bank; under the engine lock.
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+  // [ui] A text slot of the program in effect (program 0 for a negative slot).
   virtual void setProgramText(const char* text, int32_t slot);
+  // [ui] A text slot of the program in effect (program 0 for a negative slot).
   virtual void getProgramText(char* out, int32_t slot);
-  virtual void setProgramData512(void*, int32_t, int32_t) {}
-  virtual void setProgramData1024(void*, int32_t, int32_t) {}
-  virtual void setProgramData2048(void*, int32_t, int32_t) {}
-  virtual void setProgramData4096(void*, int32_t, int32_t) {}
-  virtual void setProgramData8192(void*, int32_t, int32_t) {}
-  virtual void setProgramData32768(void*, int32_t, int32_t) {}
-  virtual int32_t getProgramData(int32_t, int32_t) { return 0; }
-  // The current program's name (24 characters and a NUL).
-  virtual char* getProgramNamePtr();
-  // Program n's name; "" outside 0..127.
+  virtual void setProgramData512(void*, int32_t, int32_t) {}    // [ui] does nothing
+  virtual void setProgramData1024(void*, int32_t, int32_t) {}   // [ui] does nothing
+  virtual void setProgramData2048(void*, int32_t, int32_t) {}   // [ui] does nothing
+  virtual void setProgramData4096(void*, int32_t, int32_t) {}   // [ui] does nothing
+  virtual void setProgramData8192(void*, int32_t, int32_t) {}   // [ui] does nothing
+  virtual void setProgramData32768(void*, int32_t, int32_t) {}  // [ui] does nothing
+  virtual int32_t getProgramData(int32_t, int32_t) { return 0; }  // [ui] does nothing
+  // [any-thread] The requested program's name (24 characters and a NUL).
+  char* getProgramNamePtr() override;
+  // [any-thread] Program n's name; "" outside 0..127.
   virtual const char* getIndexProgramName(int n);
+  // [any-thread] Requests the requested program again, re-applying its values.
   virtual void ReInitProgram();
-  virtual void ProgramChangePlus();
-  virtual void ProgramChangeMinus();
-  // Copies the factory bank held as a resource of the plug-in over the program bank.
+  // [any-thread] Requests the next program unless at 127.
+  void ProgramChangePlus() override;
+  // [any-thread] Requests the previous program unless at 0.
+  void ProgramChangeMinus() override;
+  // [host: construction] Copies the factory bank held as a resource over the bank.
   virtual void LoadPatchMem_FromResource(const char* name);
-  // Carries a switch out: upgrades old data, tells every module, re-applies all values.
+  // [audio or engine lock] Carries a switch out: upgrades old data, tells every module,
+  // re-applies all values.
   void setProgChangeMuteProgram(int32_t program);
+  // [ui] Shows the requested program's name on the editor.
   void SetPanelPresetName();
   // [any-thread] Hands a GUI link message to the editor's control with that tag.
-  virtual void Notify_GUI_Object(int tag, void* message);
-  // Writes the raw bank, without header, to "C:/VST_PatchMemoryBanks.mem" below the
+  void Notify_GUI_Object(int tag, void* message) override;
+  // [ui] Writes the raw bank, without header, to "C:/VST_PatchMemoryBanks.mem" below the
   // current folder (a developer's capture of a bank as a resource); nothing calls it.
   virtual void SavePatchMemoryToDisk();
 
-  // MIDI [audio].
+  // --- MIDI --------------------------------------------------------------------------------
+  // [audio] Try-locks the engine lock; channel messages become MIDI words at their samples.
   VstInt32 processEvents(VstEvents* events) override;
+  // [audio] Every host parameter mapped to the controller follows it.
   void UpdateMidiControllers(uint64_t time, int16_t controller, float value);
-  // [ui] Assigns a host parameter to a controller in every program's map.
+  // [ui] Assigns a host parameter to a controller in every program's map (atomic views).
   virtual void setParameterMidiController(int tag, int16_t controller);
+  // [any-thread] Program 0's map entry (atomic view).
   virtual int getParameterMidiController(int tag);
+  // [ui] A key of the editor's keyboard as a MIDI word on the key tag.
   virtual void Send_Midi_Key_to_DSP(int key, int value);
+  // [audio] The MIDI channel filter (relaxed atomic).
+  void setMidiChannel(int channel) override { midiChannel.store(channel, std::memory_order_relaxed); }
+  // [any-thread] The MIDI channel filter in force (relaxed atomic).
+  int midiChannelFilter() const { return midiChannel.load(std::memory_order_relaxed); }
 
-  virtual VstInt32 getPresetDataSize() { return qx::kProgramSize; }
-  virtual VstInt32 getBankDataSize() { return qx::kBankSize; }
+  // --- Transport [audio] -------------------------------------------------------------------
+  const QX_Transport* readTransport(int32_t filter) override;
+  const QX_Transport& lastTransport() const override { return transport; }
 
-  // Refills the per-sample-rate tables from sampleRateInt and halfSampleRate.
-  void Generate_QXVST_Tables();
+  virtual VstInt32 getPresetDataSize() { return qx::kProgramSize; }  // [any-thread] constant
+  virtual VstInt32 getBankDataSize() { return qx::kBankSize; }       // [any-thread] constant
 
-  // [host: resume/suspend] Builds the graph from layoutTable with moduleFactory; a
-  // table that fails its check builds nothing.
-  virtual void CreateDSP_Layout();
-  // [any-thread] One message to every module input linked to the tag. The audio thread
-  // and the engine lock's holder queue it directly; other threads post it to the inbox,
-  // which the audio thread drains at the start of its next block.
+  // [any-thread] One message to every module input linked to the tag: queued directly on
+  // the audio thread and by the engine lock's holder, posted to the inbox from elsewhere.
   virtual void SendMsgToDSP(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
                             float floatValue);
-  // [host: resume/suspend] Links an input pin to a tag (voice 0 of a group fans out).
-  virtual void LinkWithGUIParam(QX_ModuleBase* module, int32_t targetIndex, int16_t tag,
-                                int16_t inPin, int16_t count, int16_t step, int16_t flag);
 
-  // Shared fields (engine, modules and editor).
-  QX_EditorLink* guiEditor = nullptr;
+  // [any-thread] The editor the plug-in made (never null); it stores and marks dirty only.
+  QX_EditorLink& editorLink() { return *guiEditor; }
+
+  // --- State shared with the editor and the modules ----------------------------------------
+  // [any-thread] Guards rebuilds and bulk state changes; the audio thread only try-locks it.
+  std::mutex engineLock;
+  // [any-thread] The programs (see QX_ProgramBank for each member's thread rule).
+  QX_ProgramBank bank;
+  // [audio or engine lock] The module graph (see QX_ModuleGraph).
+  QX_ModuleGraph graph;
+  // [any-thread] The number of the last controller received, for MIDI learn (atomic).
   std::atomic<int> lastMidiController{-1};
+  // [any-thread] -1 while suspended, 0 while resumed (atomic).
   std::atomic<int> suspended{-1};
+  // [any-thread] -1 while a switch re-applies a program, else 0 (atomic).
+  std::atomic<int> programSwitching{0};
+  // [any-thread] Set by the editor while it opens: no automation reaches the host (atomic).
+  std::atomic<int> editorOpening{0};
+  // [audio or engine lock] The positions applied at the last program switch; the editor
+  // reads them on a double click (relaxed atomic views).
   float valueSnapshot[qx::kHostParamCount] = {};
+  // [ui] The editor's global displays and keyboard settings.
   int globalNumberDisplayTag = 0;
   int globalNameDisplayTag = 0;
   int globalDisplayTag = 0;
-  std::atomic<uint64_t> sampleClock{1};
-  uint64_t ringPosition = 0;
-  std::atomic<int> programSwitching{0};
-  std::atomic<int> editorOpening{0};
-  std::atomic<int> reloading{0};
-  std::atomic<int> notRunning{-1};
-  int nextModuleIndex = 0;
-  int32_t moduleState[qx::kMaxModules];
-  QX_LinkMsg* msgQueueTail[qx::kMaxModules] = {};
-  QX_ModuleBase* modules[qx::kMaxModules] = {};
-  int16_t moduleIndexByTypeId[830] = {};  // type ids 6000..6829
-  int moduleCount = 0;
-  int sampleRateInt = qx::kDefaultSampleRate;
-  int halfSampleRate = qx::kDefaultSampleRate / 2;
-  float samplesPerMs = qx::kDefaultSampleRate / 1000.0f;
-  int maxBlock = 0;
-  int builtSampleRate = -1;
-  int builtMaxBlock = -1;
-  float dspValues[qx::kTagCount] = {};
-  ModuleLink* tagLinks[qx::kTagCount] = {};
-  float programFadeGain = 1.0f;
-  std::atomic<float> programFadeStep{0};
-  std::atomic<int> programFadeState{0};
-  std::atomic<int> currentProgram{0};
-  int midiChannel = -1;
   int keyChannel = 0;
   int keyOnVelocity = 90;
   int keyOffVelocity = 64;
-  int nrpnNumberMsb = -1;
-  int nrpnNumberLsb = 0;
-  int nrpnValueLsb = 0;
-  QX_DSP_VST_Program* programBank = nullptr;
-  QX_DSP_VST_Program* globalProgram = nullptr;
-  QX_DSP_VST_Program* activeProgram = nullptr;
-
-  // Guards rebuilds and bulk state changes; the audio thread only ever try-locks it.
-  std::mutex engineLock;
-
-  // The rate the per-sample-rate tables were last filled for.
-  int tablesSampleRate = -1;
-
-  // The table and module classes the next rebuild uses (tests put their own here).
-  QX_DSPLayoutTable layoutTable{VSTDSP_Layout, VSTDSP_LayoutCount};
-  const QX_ModuleFactory* moduleFactory = &QX_DrumweaveModules();
-
-  // Message store and the hand-off from other threads.
-  static constexpr int kMessageMargin = 16384;
-  QX_MessagePool messagePool;
-  int messagePoolSize = 0;    // computed at each build
-  int audioReserve = kMessageMargin;  // left free for the modules' own sends
-  int tagDeliveries[qx::kTagCount] = {};
-  QX_Inbox inbox;
 
  private:
-  void deleteModules(bool lastFirst);
-  // The record a tag's value is stored in: program 0 for global parameters.
-  QX_DSP_VST_Program* programStoring(int tag);
-  char* textSlotOf(int tag);
+  // QX_TagValues, for the graph's deliveries.
+  char* textSlotOf(int tag) override;
+  bool outdated(uint32_t effectWord) override { return bank.outdated(effectWord); }
+  void restoreDspValue(int tag) override;
+
   void switchProgramNow(int32_t program);
+  void applyProgram();
+  void applyPosition(int tag, float stored);
   void loadDefaultBank();
+  void resendAllValues();
   void applyProgramFade(float** outputs, VstInt32 sampleFrames);
   void handleMidiEvent(const VstMidiEvent& event, VstInt32 delta, float& pendingBend,
                        float& pendingMod, bool& bendPending, bool& modPending);
   void handleController(uint64_t time, int controller, int value);
-  void copyGlobalMidiMap();
-  void terminateTexts();
 
-  std::unique_ptr<uint8_t[]> chunkCopy;
-  void sizeMessagePool();
-  void deliverToTag(uint64_t time, int16_t tag, int16_t active, int32_t intValue,
-                    float floatValue);
-  void postToInbox(const QX_InboxMessage& message);
-  uint64_t noLaterThanNow(uint64_t time) const;
-  // [audio] or [engine lock] Delivers waiting inbox messages; on the audio thread it
-  // stops while the pool is short and goes on next block.
-  void drainInbox();
-  static void writeSilence(float** outputs, VstInt32 sampleFrames);
-  void runSubBlocks(float** outputs, VstInt32 sampleFrames);
-  void runSubBlock(int64_t length);
-
-  QX_InboxMessage heldBack{};
-  bool hasHeldBack = false;
-  void resendAllValues();
-
+  QX_EditorLink* guiEditor = nullptr;
+  void (*releaseSharedTables)() = nullptr;
+  QX_Transport transport;
+  std::atomic<int> midiChannel{-1};  // [any-thread] relaxed: the filter for the next event
+  int nrpnNumberMsb = -1;            // [audio] the NRPN number and value being gathered
+  int nrpnNumberLsb = 0;
+  int nrpnValueLsb = 0;
   QX_SpeakerArrangement inputArrangement{};
   QX_SpeakerArrangement outputArrangement{};
 };
-
-// Builds the plug-in object for a host; never null once called.
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

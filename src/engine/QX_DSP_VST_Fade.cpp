@@ -1,39 +1,40 @@
 // The program-change fade: the first output pair ramps down over 21 ms, the program is
 // switched at the bottom and the pair ramps up again. The other pairs are not faded.
 #include "QX_DSP_VST.h"
+#include "QX_TagMap.h"
 
 namespace {
 constexpr int32_t kAllNotesOff = 0x7BB0;  // controller 123, value 0, channel 0
-constexpr int16_t kHostMidiTag = 2317;
 }  // namespace
 
 void QX_DSP_VST::applyProgramFade(float** outputs, VstInt32 n) {
-  const int state = programFadeState.load();
+  const int state = bank.programFadeState.load();
   if (state == 0) return;
-  const float step = programFadeStep.load();
+  const float step = bank.programFadeStep.load();
   float* left = outputs[0];
   float* right = outputs[1];
-  if (state == 1 && programFadeGain == 1.0f) {
+  float& fadeGain = bank.programFadeGain;
+  if (state == 1 && fadeGain == 1.0f) {
     // The block of the request is not attenuated; sounding notes are told to end.
-    programFadeGain -= step;
-    SendMsgToDSP(0, kHostMidiTag, 0, kAllNotesOff, 0.0f);
+    fadeGain -= step;
+    SendMsgToDSP(0, qx::paramtable::kMidiInputTag, 0, kAllNotesOff, 0.0f);
     return;
   }
-  float gain = programFadeGain;
+  float gain = fadeGain;
   for (VstInt32 j = 0; j < n; ++j) {
     gain = state == 1 ? (gain - step < 0.0f ? 0.0f : gain - step)
                       : (gain + step > 1.0f ? 1.0f : gain + step);
     if (left) left[j] *= gain;
     if (right) right[j] *= gain;
   }
-  programFadeGain = gain;
+  fadeGain = gain;
   if (state == 1 && gain == 0.0f) {
-    setProgChangeMuteProgram(currentProgram);
+    setProgChangeMuteProgram(bank.requested());
     // A request made during the switch keeps its own falling state.
     int expected = 1;
-    programFadeState.compare_exchange_strong(expected, 2);
+    bank.programFadeState.compare_exchange_strong(expected, 2);
   } else if (state == 2 && gain == 1.0f) {
     int expected = 2;
-    programFadeState.compare_exchange_strong(expected, 0);
+    bank.programFadeState.compare_exchange_strong(expected, 0);
   }
 }

@@ -4,20 +4,17 @@
 #include <atomic>
 #include <cstring>
 
-#include "QX_DSP_VST.h"
 #include "QX_AudioThread.h"
+#include "QX_DSP_VST.h"
+#include "QX_TagMap.h"
 
 namespace {
 
-constexpr int16_t kHostMidiTag = 2317;
-constexpr int16_t kMidiKeyTag = 2316;
-constexpr int kPitchBendTag = 2320;
-constexpr int kModWheelTag = 2321;
+using qx::paramtable::kBendTag;
+using qx::paramtable::kMidiInputTag;
+using qx::paramtable::kMidiKeyTag;
+using qx::paramtable::kModTag;
 constexpr int kNrpnBase = 200;
-
-int16_t loadMapEntry(const int16_t& e) {
-  return std::atomic_ref<int16_t>(const_cast<int16_t&>(e)).load(std::memory_order_relaxed);
-}
 
 int32_t midiWord(int status, int data1, int data2, int data3) {
   return (status & 0xFF) | (data1 << 8) | (data2 << 16) | (static_cast<int32_t>(data3 & 0xFF) << 24);
@@ -41,8 +38,8 @@ VstInt32 QX_DSP_VST::processEvents(VstEvents* events) {
     const VstInt32 delta = e->deltaFrames < 0 ? 0 : (e->deltaFrames > lastFrame ? lastFrame : e->deltaFrames);
     handleMidiEvent(*reinterpret_cast<const VstMidiEvent*>(e), delta, bend, mod, bendPending, modPending);
   }
-  if (bendPending) setParameter(kPitchBendTag, bend);
-  if (modPending) setParameter(kModWheelTag, mod);
+  if (bendPending) setParameter(kBendTag, bend);
+  if (modPending) setParameter(kModTag, mod);
   return 1;
 }
 
@@ -51,8 +48,9 @@ void QX_DSP_VST::handleMidiEvent(const VstMidiEvent& event, VstInt32 delta, floa
   int status = static_cast<uint8_t>(event.midiData[0]);
   const int kind = status & 0xF0;
   if (status < 0x80 || kind == 0xF0) return;  // data bytes and system messages
-  if (midiChannel < 0 || midiChannel > 15) status = kind;  // omni: every channel counts as 0
-  else if ((status & 0x0F) != midiChannel) return;
+  const int channel = midiChannel.load(std::memory_order_relaxed);
+  if (channel < 0 || channel > 15) status = kind;  // omni: every channel counts as 0
+  else if ((status & 0x0F) != channel) return;
   const int data1 = event.midiData[1] & 0x7F;
   const int data2 = event.midiData[2] & 0x7F;
   if (kind == 0xE0) {
@@ -65,8 +63,8 @@ void QX_DSP_VST::handleMidiEvent(const VstMidiEvent& event, VstInt32 delta, floa
     pendingMod = static_cast<float>(data2) / 127.0f;
     modPending = true;
   }
-  const uint64_t time = sampleClock + static_cast<uint64_t>(delta);
-  SendMsgToDSP(time, kHostMidiTag, 0, midiWord(status, data1, data2, event.midiData[3]), 0.0f);
+  const uint64_t time = sampleClock() + static_cast<uint64_t>(delta);
+  SendMsgToDSP(time, kMidiInputTag, 0, midiWord(status, data1, data2, event.midiData[3]), 0.0f);
   if (kind == 0xB0) handleController(time, data1, data2);
 }
 
@@ -92,20 +90,18 @@ void QX_DSP_VST::handleController(uint64_t time, int c, int v) {
 
 // The event's time goes straight into the messages; the shared clock is left alone.
 void QX_DSP_VST::UpdateMidiControllers(uint64_t time, int16_t controller, float value) {
-  const int16_t* map = programBank[0].midiControllerMap;
   for (int tag = 0; tag < qx::kHostParamCount; ++tag)
-    if (loadMapEntry(map[tag]) == controller) setParameterAt(tag, value, time);
+    if (bank.controllerOf(tag) == controller) setParameterAt(tag, value, time);
 }
 
 void QX_DSP_VST::setParameterMidiController(int tag, int16_t controller) {
   if (tag < 0 || tag >= qx::kHostParamCount) return;
-  for (int p = 0; p < qx::kProgramCount; ++p)
-    std::atomic_ref<int16_t>(programBank[p].midiControllerMap[tag]).store(controller, std::memory_order_relaxed);
+  bank.assignController(tag, controller);
 }
 
 int QX_DSP_VST::getParameterMidiController(int tag) {
   if (tag < 0 || tag >= qx::kHostParamCount) return -1;
-  return loadMapEntry(programBank[0].midiControllerMap[tag]);
+  return bank.controllerOf(tag);
 }
 
 void QX_DSP_VST::Send_Midi_Key_to_DSP(int key, int value) {
@@ -113,7 +109,7 @@ void QX_DSP_VST::Send_Midi_Key_to_DSP(int key, int value) {
   const bool on = static_cast<unsigned>(key) >= 256;
   const int note = key & 0xFF;
   const int status = (on ? 0x90 : 0x80) + keyChannel;
-  const uint64_t time = sampleClock + (on ? 0 : 220);
+  const uint64_t time = sampleClock() + (on ? 0 : 220);
   float f;
   static_assert(sizeof f == sizeof value);
   std::memcpy(&f, &value, sizeof f);  // the value's 32 bits travel unchanged

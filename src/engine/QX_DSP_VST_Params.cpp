@@ -7,18 +7,16 @@
 #include "QX_DSP_VST.h"
 #include "QX_ParamTables.h"
 #include "QX_SharedFloat.h"
+#include "QX_TagMap.h"
 #include "QX_ValueCurves.h"
 
-using qx::paramtable::kLayoutGlobal;
+using qx::paramtable::kPresetNameTag;
 
 namespace {
 
-constexpr int kProgramNameTag = 2535;
-constexpr int kLastAutomatableTag = 2216;
 constexpr size_t kMaxNameLength = 20;
 
 bool isTag(int tag) { return tag >= 0 && tag < qx::kTagCount; }
-bool isHostParameter(int tag) { return tag >= 0 && tag < qx::kHostParamCount; }
 
 // Positions that are not numbers count as 0; the rest are kept inside 0..1.
 float usablePosition(float v) {
@@ -54,31 +52,50 @@ float QX_DSP_VST::dspValueOf(int tag, float position) const {
   return (r.dspMin + (r.dspMax - r.dspMin) * c) * 0.1f;
 }
 
-QX_DSP_VST_Program* QX_DSP_VST::programStoring(int tag) {
-  return QX_RecordOfTag(tag).hasFlag(kLayoutGlobal) ? globalProgram : activeProgram;
+void QX_DSP_VST::setParameter(VstInt32 tag, float v) {
+  setParameterAt(tag, v, graph.sampleClock.load(std::memory_order_relaxed));
 }
-
-void QX_DSP_VST::setParameter(VstInt32 tag, float v) { setParameterAt(tag, v, sampleClock); }
 
 void QX_DSP_VST::setParameterAt(int tag, float v, uint64_t time) {
   if (!isTag(tag)) return;
-  if (tag == kProgramNameTag) {
+  if (tag == kPresetNameTag) {
     const float n = std::isfinite(v) ? (v < -1.0e9f ? -1.0e9f : (v > 1.0e9f ? 1.0e9f : v)) : 0.0f;
-    SendMsgToDSP(time, kProgramNameTag, 0, static_cast<int32_t>(n), n);
+    SendMsgToDSP(time, kPresetNameTag, 0, static_cast<int32_t>(n), n);
     return;
   }
   const float q = quantised(tag, usablePosition(v));
-  if (isHostParameter(tag)) qx::storeShared(programStoring(tag)->paramValues[tag], q);
+  const uint32_t word = qx::paramtable::isHostParameter(tag) ? bank.storeInEffect(tag, q) : 0;
   if (editor) guiEditor->setParameter(tag, q);
   const float d = dspValueOf(tag, q);
-  qx::storeShared(dspValues[tag], d);
-  SendMsgToDSP(time, static_cast<int16_t>(tag), 0, intPart(d), d);
+  qx::storeShared(graph.dspValues[tag], d);
+  graph.sendToTag({time, static_cast<int16_t>(tag), 0, intPart(d), d, word});
+}
+
+// A program's stored position applied by a switch: like setParameter, but the record is
+// normalised only where it still holds what was read, so a value stored meanwhile stays.
+void QX_DSP_VST::applyPosition(int tag, float stored) {
+  const float q = quantised(tag, usablePosition(stored));
+  if (q != stored || std::isnan(stored)) {
+    float expected = stored;
+    std::atomic_ref<float>(bank.recordStoring(tag, bank.inEffect()).paramValues[tag])
+        .compare_exchange_strong(expected, q, std::memory_order_relaxed);
+  }
+  if (editor) guiEditor->setParameter(tag, q);
+  const float d = dspValueOf(tag, q);
+  qx::storeShared(graph.dspValues[tag], d);
+  SendMsgToDSP(graph.sampleClock.load(std::memory_order_relaxed), static_cast<int16_t>(tag), 0,
+               intPart(d), d);
+}
+
+void QX_DSP_VST::restoreDspValue(int tag) {
+  const float q = quantised(tag, usablePosition(bank.positionIn(tag, bank.inEffect())));
+  qx::storeShared(graph.dspValues[tag], dspValueOf(tag, q));
 }
 
 void QX_DSP_VST::setParameterAutomated(VstInt32 tag, float v) {
   setParameter(tag, v);
-  const bool suppressed = notRunning.load() > 0 || editorOpening.load() != 0 ||
-                          !isHostParameter(tag) || !audioMaster;
+  const bool suppressed = graph.notRunning.load() > 0 || editorOpening.load() != 0 ||
+                          !qx::paramtable::isHostParameter(tag) || !audioMaster;
   if (!suppressed) callHost(audioMasterAutomate, tag, 0, nullptr, v);
 }
 
@@ -89,32 +106,29 @@ void QX_DSP_VST::setGUIParameter(int tag, float d, int send) {
   if (r.dspMax != r.dspMin) p = usablePosition((10.0f * d - r.dspMin) / (r.dspMax - r.dspMin));
   const float q = ContourToGUIValue(p, curveOf(tag));
   if (editor) guiEditor->setParameter(tag, q);
-  qx::storeShared(dspValues[tag], d);
-  if (isHostParameter(tag)) qx::storeShared(programStoring(tag)->paramValues[tag], q);
+  qx::storeShared(graph.dspValues[tag], d);
+  if (qx::paramtable::isHostParameter(tag)) bank.storeInEffect(tag, q);
   if (send) SendMsgToDSP(0, static_cast<int16_t>(tag), 0, intPart(d), d);
 }
 
 float QX_DSP_VST::getParameter(VstInt32 tag) {
-  if (!isHostParameter(tag)) return 0.0f;
-  const QX_DSP_VST_Program& p =
-      QX_RecordOfTag(tag).hasFlag(kLayoutGlobal) ? *globalProgram : programBank[currentProgram];
-  return qx::loadShared(p.paramValues[tag]);
+  if (!qx::paramtable::isHostParameter(tag)) return 0.0f;
+  return bank.positionIn(tag, bank.requested());
 }
 
 void QX_DSP_VST::getParameterDisplay(VstInt32 tag, char* text) {
   text[0] = 0;
-  if (!isHostParameter(tag)) return;
+  if (!qx::paramtable::isHostParameter(tag)) return;
   const GUI_Layout_Rec& r = QX_RecordOfTag(tag);
-  const float v = qx::loadShared(activeProgram->paramValues[tag]);
-  const float shown = r.dispMin + (r.dispMax - r.dispMin) *
-                                      ContourFromGUIValue(v, curveOf(tag));
+  const float v = bank.positionIn(tag, bank.inEffect());
+  const float shown = r.dispMin + (r.dispMax - r.dispMin) * ContourFromGUIValue(v, curveOf(tag));
   float2string(shown, text, kVstMaxParamStrLen);
 }
 
 // Writes at most 20 characters and the NUL after them, nothing beyond.
 void QX_DSP_VST::getParameterName(VstInt32 tag, char* text) {
   const char* name = "z-";
-  if (isHostParameter(tag)) {
+  if (qx::paramtable::isHostParameter(tag)) {
     const char* recordName = QX_RecordOfTag(tag).name;
     name = recordName ? recordName : "z|";
   }
@@ -124,5 +138,5 @@ void QX_DSP_VST::getParameterName(VstInt32 tag, char* text) {
 }
 
 bool QX_DSP_VST::canParameterBeAutomated(VstInt32 tag) {
-  return tag >= 0 && tag <= kLastAutomatableTag;
+  return qx::paramtable::isAutomatable(tag);
 }

@@ -25,3 +25,12 @@ constexpr int kProgramSize = sizeof(QX_DSP_VST_Program);
 constexpr int kBankSize = kProgramSize * kProgramCount;
 static_assert(kBankSize == 2446848);
 }  // namespace qx
+
+// Ends every text slot and program name of count records with a NUL, whatever the data
+// that filled them.
+inline void QX_TerminateTexts(QX_DSP_VST_Program* records, size_t count) {
+  for (size_t r = 0; r < count; ++r) {
+    for (auto& slot : records[r].textSlots) slot[qx::kTextSlotSize - 1] = 0;
+    records[r].programName[qx::kProgramNameSize - 1] = 0;
+  }
+}

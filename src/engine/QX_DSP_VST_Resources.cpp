@@ -8,15 +8,11 @@
 #include "QX_Resources.h"
 
 bool QX_LoadBankImage(QX_DSP_VST& plugin, const unsigned char* data, size_t size) {
-  if (!data || !plugin.programBank || size < qx::kBankImageHeaderSize + qx::kBankSize) return false;
+  if (!data || size < qx::kBankImageHeaderSize + qx::kBankSize) return false;
   qx::EngineLockScope lock(plugin.engineLock);
-  std::memcpy(plugin.programBank, data + qx::kBankImageHeaderSize, qx::kBankSize);
+  std::memcpy(plugin.bank.records, data + qx::kBankImageHeaderSize, qx::kBankSize);
   // The texts are read as C strings later, whatever the image held.
-  for (int p = 0; p < qx::kProgramCount; ++p) {
-    QX_DSP_VST_Program& program = plugin.programBank[p];
-    for (auto& slot : program.textSlots) slot[qx::kTextSlotSize - 1] = 0;
-    program.programName[qx::kProgramNameSize - 1] = 0;
-  }
+  plugin.bank.terminateTexts();
   return true;
 }
 

@@ -1,5 +1,5 @@
-// What the engine needs of its editor. The plug-in target supplies the real editor
-// through QX_CreateEditor; the engine never depends on the editor library.
+// What the engine needs of its editor. The plug-in target hands the real editor's factory
+// in; engine tests hand in a headless one. The engine never depends on the editor library.
 #pragma once
 
 #include "aeffeditor.h"
@@ -21,5 +21,5 @@ class QX_EditorLink {
   virtual ERect windowRect() = 0;
 };
 
-// Made once by the plug-in constructor.
-QX_EditorLink* QX_CreateEditor(QX_DSP_VST* plugin);
+// Called once by the plug-in constructor; never returns null.
+using QX_EditorFactory = QX_EditorLink* (*)(QX_DSP_VST* plugin);

@@ -44,14 +44,6 @@ void copyLive(QX_DSP_VST* plugin, void* dest, const void* source, size_t size) {
   std::memcpy(dest, source, size);
 }
 
-// Every text slot and the name of each record loaded end with a NUL, whatever the file.
-void terminateRecords(QX_DSP_VST_Program* records, size_t count) {
-  for (size_t r = 0; r < count; ++r) {
-    for (auto& slot : records[r].textSlots) slot[qx::kTextSlotSize - 1] = 0;
-    records[r].programName[qx::kProgramNameSize - 1] = 0;
-  }
-}
-
 int loadRecords(const std::string& path, const char* formatMagic, size_t headerSize,
                 QX_DSP_VST_Program* dest, size_t count, QX_DSP_VST* plugin) {
   const size_t size = count * qx::kProgramSize;
@@ -59,7 +51,8 @@ int loadRecords(const std::string& path, const char* formatMagic, size_t headerS
   if (!readWhole(path, headerSize + size, data)) return kFileNotLoaded;
   if (!magicAt(data, 0, kChunkMagic) || !magicAt(data, 8, formatMagic) || !magicAt(data, 16, kFileId))
     return kFileNotLoaded;
-  terminateRecords(reinterpret_cast<QX_DSP_VST_Program*>(data.data() + headerSize), count);
+  // Every text slot and the name of each record loaded end with a NUL, whatever the file.
+  QX_TerminateTexts(reinterpret_cast<QX_DSP_VST_Program*>(data.data() + headerSize), count);
   copyLive(plugin, dest, data.data() + headerSize, size);
   return kFileLoaded;
 }

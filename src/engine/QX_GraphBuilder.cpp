@@ -1,17 +1,20 @@
 // Turns the DSP layout table into modules and links: creation order is table order with
 // each voice group built once per voice.
-#include "QX_DrumGraph.h"
 #include "QX_DSPLayoutCheck.h"
-#include "QX_DSP_VST.h"
 #include "QX_ModuleBase.h"
+#include "QX_ModuleGraph.h"
 #include "QX_VoiceAllocator.h"
 
 namespace {
 
 class GraphBuilder {
  public:
-  GraphBuilder(QX_DSP_VST& engine, const QX_DSPLayoutTable& table, const QX_ModuleFactory& factory)
-      : e(engine), table(table), factory(factory) {}
+  GraphBuilder(QX_ModuleGraph& graph, QX_EngineFace& face)
+      : e(graph),
+        face(face),
+        table(graph.description.table),
+        factory(*graph.description.factory),
+        fixedValues(graph.description.fixedValues) {}
 
   // False when a voice-allocator type id built a class that is no allocator.
   bool build() {
@@ -65,7 +68,7 @@ class GraphBuilder {
     const QX_ModuleCreate create = factory.find(t);
     if (!create) return true;
 
-    QX_ModuleBase* m = create(&e, inGroup ? 1 : 0, allocator, voice);
+    QX_ModuleBase* m = create(&face, inGroup ? 1 : 0, allocator, voice);
     const int index = e.nextModuleIndex;
     e.modules[index] = m;
     m->moduleIndex = index;
@@ -96,8 +99,8 @@ class GraphBuilder {
         e.LinkWithGUIParam(m, m->moduleIndex, d.source, d.inPin, inGroup ? voices : 0,
                            inGroup ? perVoice : 0, inGroup ? voice : 0);
       } else if (d.source < qx::kFirstModuleSource) {
-        m->SetInPtr(d.inPin, const_cast<float*>(
-                                 &Fixed_DSP_Values_Table[d.source - qx::kFirstFixedValueSource]));
+        m->SetInPtr(d.inPin,
+                    const_cast<float*>(&fixedValues[d.source - qx::kFirstFixedValueSource]));
       } else {
         linkModule(d, m);
       }
@@ -124,9 +127,11 @@ class GraphBuilder {
     }
   }
 
-  QX_DSP_VST& e;
+  QX_ModuleGraph& e;
+  QX_EngineFace& face;
   const QX_DSPLayoutTable& table;
   const QX_ModuleFactory& factory;
+  const float* fixedValues;
   bool inGroup = false;
   int voice = 0;
   int voices = 0;
@@ -145,12 +150,14 @@ int deliveries(const ModuleLink* list) {
 
 }  // namespace
 
-void QX_DSP_VST::CreateDSP_Layout() {
+void QX_ModuleGraph::CreateDSP_Layout(QX_EngineFace& face) {
   nextModuleIndex = 0;
   moduleCount = 0;
   for (ModuleLink*& list : tagLinks) QX_FreeLinks(list);
-  if (!QX_CheckDSPLayout(layoutTable, *moduleFactory)) return;
-  if (!GraphBuilder(*this, layoutTable, *moduleFactory).build()) {
+  if (!description.factory || !description.fixedValues ||
+      !QX_CheckDSPLayout(description.table, *description.factory))
+    return;
+  if (!GraphBuilder(*this, face).build()) {
     moduleCount = nextModuleIndex;
     deleteModules(true);
     for (ModuleLink*& list : tagLinks) QX_FreeLinks(list);
@@ -160,7 +167,7 @@ void QX_DSP_VST::CreateDSP_Layout() {
   sizeMessagePool();
 }
 
-void QX_DSP_VST::LinkWithGUIParam(QX_ModuleBase* module, int32_t targetIndex, int16_t tag,
+void QX_ModuleGraph::LinkWithGUIParam(QX_ModuleBase* module, int32_t targetIndex, int16_t tag,
                                   int16_t inPin, int16_t count, int16_t step, int16_t flag) {
   if (!(count && flag))
     QX_AppendLink(tagLinks[tag], static_cast<int16_t>(targetIndex), inPin, count, step);
@@ -169,7 +176,7 @@ void QX_DSP_VST::LinkWithGUIParam(QX_ModuleBase* module, int32_t targetIndex, in
 
 // The pool holds two full resends of every tag, twice what all outputs fan out to in one
 // round, and a fixed margin; the inbox drain keeps the fan-out share free for the modules.
-void QX_DSP_VST::sizeMessagePool() {
+void QX_ModuleGraph::sizeMessagePool() {
   int resend = 0;
   for (int tag = 0; tag < qx::kTagCount; ++tag) {
     tagDeliveries[tag] = deliveries(tagLinks[tag]);

@@ -15,6 +15,9 @@ struct QX_InboxMessage {
   int16_t active;
   int32_t intValue;
   float floatValue;
+  // The program-in-effect word a program's own value was stored under; 0 for values
+  // that belong to no program (global and GUI-only tags, MIDI).
+  uint32_t effectWord = 0;
 };
 
 class QX_Inbox {

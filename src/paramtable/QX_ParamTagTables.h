@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "QX_EngineConstants.h"
+#include "QX_TagCounts.h"
 #include "QX_LayoutRecord.h"
 
 struct QX_ParamTables {

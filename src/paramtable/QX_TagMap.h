@@ -2,7 +2,7 @@
 // blocks, the panel numbers and the codes that links carry.
 #pragma once
 
-#include "QX_EngineConstants.h"
+#include "QX_TagCounts.h"
 
 namespace qx::paramtable {
 

@@ -8,5 +8,5 @@ class QX_DSP_Pan_Multi : public QX_ModuleBase {
  public:
   static constexpr int kBufferedOutputs = 20;
   // Buffers for outputs 0 to 19 exist from construction to destruction.
-  QX_DSP_Pan_Multi(QX_DSP_VST* engine, int inVoiceGroup);
+  QX_DSP_Pan_Multi(QX_EngineFace* engine, int inVoiceGroup);
 };

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data + 1, 1, size - 1, f);
   std::fclose(f);
   const int choice = data[0] % (3 + kUsedSubPresetKinds + 2);
-  QX_DSP_VST_Program* bank = plugin->programBank;
+  QX_DSP_VST_Program* bank = plugin->bank.records;
   if (choice == 0) LoadNewBank(path, bank, plugin);
   else if (choice == 1) LoadPreset(path, &bank[3], plugin);
   else if (choice == 2) LoadMidiCCMap(path, bank[0].midiControllerMap, plugin);

@@ -1,6 +1,7 @@
 // What the fuzz targets share: a plug-in object made once, with its graph built.
 #pragma once
 
+#include "QX_HeadlessEditor.h"
 #include "QX_DSP_VST.h"
 
 namespace dwfuzz {
@@ -11,7 +12,7 @@ inline VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*
 
 // A plug-in object that lives for the whole fuzzing run; resumed when blockSize > 0.
 inline QX_DSP_VST* makePlugin(int blockSize) {
-  auto* p = new QX_DSP_VST(quietHost);
+  auto* p = new QX_HeadlessPlugin(quietHost);
   if (blockSize > 0) {
     p->setBlockSize(blockSize);
     p->resume();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "QX_HeadlessEditor.h"
 #include "host_fixture.h"
 
 namespace dwtest {
@@ -12,11 +13,11 @@ Journal& journal() {
   return j;
 }
 
-Recorder::Recorder(QX_DSP_VST* engine, int inVoiceGroup) : QX_ModuleBase(engine, inVoiceGroup) {}
+Recorder::Recorder(QX_EngineFace* engine, int inVoiceGroup) : QX_ModuleBase(engine, inVoiceGroup) {}
 
 void Recorder::open() {
   journal().opened.push_back(moduleIndex);
-  SetSubProcess(static_cast<Routine>(&Recorder::SubProcess_RECORD));
+  useRoutine(&Recorder::SubProcess_RECORD);
 }
 
 void Recorder::AddLinkMsg(uint64_t time, int16_t inPin, int16_t active, int32_t intValue,
@@ -35,11 +36,11 @@ void Recorder::SubProcess_RECORD(int64_t position, int64_t count) {
   if (sleepAfterRuns > 0 && ++runCount >= sleepAfterRuns) runState() |= kAsleep;
 }
 
-RampOutput::RampOutput(QX_DSP_VST* engine, int inVoiceGroup) : QX_ModuleBase(engine, inVoiceGroup) {
+RampOutput::RampOutput(QX_EngineFace* engine, int inVoiceGroup) : QX_ModuleBase(engine, inVoiceGroup) {
   for (int16_t pin = 0; pin < 16; ++pin) allocateOutputBuffer(pin);
 }
 
-void RampOutput::open() { SetSubProcess(static_cast<Routine>(&RampOutput::SubProcess_RAMP)); }
+void RampOutput::open() { useRoutine(&RampOutput::SubProcess_RAMP); }
 
 void RampOutput::SubProcess_RAMP(int64_t position, int64_t count) {
   for (int ch = 0; ch < 16; ++ch)
@@ -47,12 +48,12 @@ void RampOutput::SubProcess_RAMP(int64_t position, int64_t count) {
       outputBuffers[ch][position + i] = static_cast<float>(blockStartTime + i) + 0.25f * ch;
 }
 
-ConstantOutput::ConstantOutput(QX_DSP_VST* engine, int inVoiceGroup)
+ConstantOutput::ConstantOutput(QX_EngineFace* engine, int inVoiceGroup)
     : QX_ModuleBase(engine, inVoiceGroup) {
   for (int16_t pin = 0; pin < 16; ++pin) allocateOutputBuffer(pin);
 }
 
-void ConstantOutput::open() { SetSubProcess(static_cast<Routine>(&ConstantOutput::SubProcess_ONE)); }
+void ConstantOutput::open() { useRoutine(&ConstantOutput::SubProcess_ONE); }
 
 void ConstantOutput::SubProcess_ONE(int64_t position, int64_t count) {
   for (int ch = 0; ch < 16; ++ch)
@@ -73,7 +74,7 @@ void TestCollector::PolyToMono_LinkVoice(QX_ModuleBase* allocator, int32_t sourc
 namespace {
 
 template <class T>
-QX_ModuleBase* make(QX_DSP_VST* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
+QX_ModuleBase* make(QX_EngineFace* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
   return new T(engine, inVoiceGroup);
 }
 
@@ -156,9 +157,9 @@ LayoutTable& LayoutTable::raw(const QX_DSPLayoutRecord& record) {
 }
 
 std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, int blockSize, float sampleRate) {
-  auto e = std::make_unique<QX_DSP_VST>(quietHost);
-  e->layoutTable = table.table();
-  e->moduleFactory = &testFactory();
+  auto e = std::make_unique<QX_HeadlessPlugin>(quietHost);
+  e->graph.description.table = table.table();
+  e->graph.description.factory = &testFactory();
   e->setSampleRate(sampleRate);
   e->setBlockSize(blockSize);
   journal().clear();
@@ -183,16 +184,16 @@ std::string graphSignature(QX_DSP_VST& e) {
   auto links = [&](const ModuleLink* l) {
     for (; l; l = l->next) out << l->targetIndex << ":" << l->inPin << ":" << l->count << ":" << l->step << " ";
   };
-  for (int i = 0; i < e.moduleCount; ++i) {
-    QX_ModuleBase* m = e.modules[i];
-    out << i << " t" << m->typeId << " v" << m->voiceNumber << " s" << e.moduleState[i] << " |";
+  for (int i = 0; i < e.graph.moduleCount; ++i) {
+    QX_ModuleBase* m = e.graph.modules[i];
+    out << i << " t" << m->typeId << " v" << m->voiceNumber << " s" << e.graph.runStateOf(i) << " |";
     for (const ModuleLink* l : m->outputLinks) links(l);
     out << "\n";
   }
   for (int tag = 0; tag < qx::kTagCount; ++tag)
-    if (e.tagLinks[tag]) {
+    if (e.graph.tagLinks[tag]) {
       out << "tag " << tag << ": ";
-      links(e.tagLinks[tag]);
+      links(e.graph.tagLinks[tag]);
       out << "\n";
     }
   return out.str();

@@ -46,7 +46,7 @@ Journal& journal();
 // sleepAfterRuns > 0 its routine puts it to sleep on that run.
 class Recorder : public QX_ModuleBase {
  public:
-  Recorder(QX_DSP_VST* engine, int inVoiceGroup);
+  Recorder(QX_EngineFace* engine, int inVoiceGroup);
   void open() override;
   void AddLinkMsg(uint64_t time, int16_t inPin, int16_t active, int32_t intValue,
                   float floatValue, void* pointer) override;
@@ -63,7 +63,7 @@ class Recorder : public QX_ModuleBase {
 // Writes the sample time of every sample (plus 0.25 x channel) to its 16 outputs.
 class RampOutput : public QX_ModuleBase {
  public:
-  RampOutput(QX_DSP_VST* engine, int inVoiceGroup);
+  RampOutput(QX_EngineFace* engine, int inVoiceGroup);
   void open() override;
   void SubProcess_RAMP(int64_t position, int64_t count);
 };
@@ -75,7 +75,7 @@ struct VoiceLinkCall {
 
 class TestAllocator : public QX_VoiceAllocator {
  public:
-  TestAllocator(QX_DSP_VST* engine, int inVoiceGroup) : QX_VoiceAllocator(engine, inVoiceGroup) {}
+  TestAllocator(QX_EngineFace* engine, int inVoiceGroup) : QX_VoiceAllocator(engine, inVoiceGroup) {}
   void MidiToPoly_LinkVoice(QX_ModuleBase* target, int16_t outPin, int16_t inPin,
                             int16_t voice) override;
   std::vector<VoiceLinkCall> voiceLinks;
@@ -98,7 +98,7 @@ class TestCollector : public Recorder {
 // Writes 1.0 to its 16 outputs, every sample.
 class ConstantOutput : public QX_ModuleBase {
  public:
-  ConstantOutput(QX_DSP_VST* engine, int inVoiceGroup);
+  ConstantOutput(QX_EngineFace* engine, int inVoiceGroup);
   void open() override;
   void SubProcess_ONE(int64_t position, int64_t count);
 };
@@ -143,7 +143,7 @@ std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, int blockSize =
 
 template <class T>
 T* moduleAt(QX_DSP_VST& engine, int index) {
-  return dynamic_cast<T*>(engine.modules[index]);
+  return dynamic_cast<T*>(engine.graph.modules[index]);
 }
 
 // Eight drum-like voice groups of idle modules (16 voices x 23) and a ramp output: a

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_DSP_VST.h"
 #include "QX_OscWaveTables.h"
 #include "host_fixture.h"
@@ -23,7 +24,7 @@ TEST(InstanceThreads, ConcurrentConstructionSharesFinishedTables) {
   for (int t = 0; t < 6; ++t) {
     threads.emplace_back([&] {
       for (int round = 0; round < 4; ++round) {
-        QX_DSP_VST plugin(quietHost);
+        QX_HeadlessPlugin plugin(quietHost);
         // While this instance lives the tables are complete and stay allocated.
         const float* level = Waveforms_WaveTables[1];
         if (!level || NoteHz_Tab[3600] != 13.75f || level[255 * 516 + 128] < 0.58f) ++badTables;
@@ -37,7 +38,7 @@ TEST(InstanceThreads, ConcurrentConstructionSharesFinishedTables) {
 }
 
 TEST(InstanceThreads, AudioCallbackDuringReconfiguration) {
-  QX_DSP_VST plugin(quietHost);
+  QX_HeadlessPlugin plugin(quietHost);
   plugin.setBlockSize(256);
   plugin.resume();
   std::atomic<bool> stop{false};

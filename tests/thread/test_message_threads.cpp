@@ -46,7 +46,7 @@ TEST(MessageThreads, EveryValueArrivesInOrder) {
     }
   });
   constexpr int kValues = 40000;
-  for (int i = 1; i <= kValues; ++i) e->SendMsgToDSP(e->sampleClock, kTag, 0, i, 0.0f);
+  for (int i = 1; i <= kValues; ++i) e->SendMsgToDSP(e->graph.sampleClock, kTag, 0, i, 0.0f);
   host.join();
   stop = true;
   audio.join();
@@ -56,7 +56,7 @@ TEST(MessageThreads, EveryValueArrivesInOrder) {
     if (r.module == 0 && r.inPin == 0 && r.intValue > 0) seen.push_back(r.intValue);
   ASSERT_EQ(seen.size(), static_cast<size_t>(kValues));
   for (int i = 0; i < kValues; ++i) ASSERT_EQ(seen[i], i + 1);
-  EXPECT_LE(e->messagePool.highWater(), e->messagePool.capacity());
+  EXPECT_LE(e->graph.messagePool.highWater(), e->graph.messagePool.capacity());
 }
 
 TEST(MessageThreads, RebuildsWhileSendingAndProcessing) {
@@ -73,10 +73,10 @@ TEST(MessageThreads, RebuildsWhileSendingAndProcessing) {
       e->resume();
     }
   });
-  for (int i = 1; i <= 30000; ++i) e->SendMsgToDSP(e->sampleClock, kTag, 0, i, 0.0f);
+  for (int i = 1; i <= 30000; ++i) e->SendMsgToDSP(e->graph.sampleClock, kTag, 0, i, 0.0f);
   host.join();
   stop = true;
   audio.join();
-  EXPECT_EQ(e->moduleCount, 11);
-  EXPECT_EQ(e->builtSampleRate, 96000);  // the last rate set
+  EXPECT_EQ(e->graph.moduleCount, 11);
+  EXPECT_EQ(e->graph.builtSampleRate, 96000);  // the last rate set
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_DrumGraph.h"
 #include "QX_DSP_Midi_to_Poly_Gen2.h"
 #include "QX_DSP_Poly_to_Mono.h"
@@ -19,7 +20,7 @@ int voiceModule(int k, int v, int m) { return 97 + 372 * k + 23 * v + m; }
 int collectorOf(int k) { return 465 + 372 * k; }
 
 std::unique_ptr<QX_DSP_VST> drumGraph(float rate = 44100.0f, int block = 128) {
-  auto e = std::make_unique<QX_DSP_VST>(quietHost);
+  auto e = std::make_unique<QX_HeadlessPlugin>(quietHost);
   e->setSampleRate(rate);
   e->setBlockSize(block);
   e->resume();
@@ -43,33 +44,33 @@ bool isVoiceModule(int i) {
 
 TEST(DrumGraph, ModulesAndVoiceGroups) {
   auto e = drumGraph();
-  ASSERT_EQ(e->moduleCount, kModules);
-  EXPECT_EQ(e->modules[kModules - 1]->typeId, 6284);
-  EXPECT_EQ(e->modules[kModules], nullptr);
+  ASSERT_EQ(e->graph.moduleCount, kModules);
+  EXPECT_EQ(e->graph.modules[kModules - 1]->typeId, 6284);
+  EXPECT_EQ(e->graph.modules[kModules], nullptr);
   for (int k = 0; k < 8; ++k) {
-    auto* a = dynamic_cast<QX_DSP_Midi_to_Poly_Gen2*>(e->modules[allocatorOf(k)]);
+    auto* a = dynamic_cast<QX_DSP_Midi_to_Poly_Gen2*>(e->graph.modules[allocatorOf(k)]);
     ASSERT_NE(a, nullptr) << k;
     EXPECT_EQ(a->typeId, 6812 + k);
     EXPECT_EQ(a->firstVoiceModule, allocatorOf(k) + 1);
     EXPECT_EQ(a->voiceCount, 16);
     EXPECT_EQ(a->modulesPerVoice, 23);
-    EXPECT_EQ(e->modules[voiceModule(k, 15, 22)]->typeId, 6669 + k);
-    EXPECT_EQ(e->modules[voiceModule(k, 15, 22)]->voiceNumber, 15);
+    EXPECT_EQ(e->graph.modules[voiceModule(k, 15, 22)]->typeId, 6669 + k);
+    EXPECT_EQ(e->graph.modules[voiceModule(k, 15, 22)]->voiceNumber, 15);
 
-    auto* c = dynamic_cast<QX_DSP_Poly_to_Mono*>(e->modules[collectorOf(k)]);
+    auto* c = dynamic_cast<QX_DSP_Poly_to_Mono*>(e->graph.modules[collectorOf(k)]);
     ASSERT_NE(c, nullptr) << k;
     EXPECT_EQ(c->allocator, a);
     ASSERT_EQ(c->collectedCount[0], 16);
     ASSERT_EQ(c->collectedCount[1], 16);
     for (int v = 0; v < 16; ++v) {
-      EXPECT_EQ(c->collected[0][v], e->modules[voiceModule(k, v, 22)]->outputBuffers[0]);
-      EXPECT_EQ(c->collected[1][v], e->modules[voiceModule(k, v, 20)]->outputBuffers[0]);
+      EXPECT_EQ(c->collected[0][v], e->graph.modules[voiceModule(k, v, 22)]->outputBuffers[0]);
+      EXPECT_EQ(c->collected[1][v], e->graph.modules[voiceModule(k, v, 20)]->outputBuffers[0]);
     }
     EXPECT_NE(c->outputBuffers[0], nullptr);
     EXPECT_NE(c->outputBuffers[1], nullptr);
   }
   for (int i = 0; i < kModules; ++i) {
-    const bool voiceOff = (e->moduleState[i] & QX_ModuleBase::kVoiceOff) != 0;
+    const bool voiceOff = (e->graph.runStateOf(i) & QX_ModuleBase::kVoiceOff) != 0;
     ASSERT_EQ(voiceOff, isVoiceModule(i)) << i;
   }
 }
@@ -78,7 +79,7 @@ TEST(DrumGraph, TagLinks) {
   auto e = drumGraph();
   int links = 0;
   for (int tag = 0; tag < qx::kTagCount; ++tag) {
-    for (const ModuleLink* l = e->tagLinks[tag]; l; l = l->next) {
+    for (const ModuleLink* l = e->graph.tagLinks[tag]; l; l = l->next) {
       ++links;
       if (isVoiceModule(l->targetIndex)) {
         EXPECT_EQ(l->count, 16) << tag;
@@ -89,23 +90,23 @@ TEST(DrumGraph, TagLinks) {
     }
   }
   EXPECT_EQ(links, 2374);
-  ASSERT_EQ(linkCount(e->tagLinks[2317]), 1);
-  EXPECT_EQ(e->tagLinks[2317]->targetIndex, 11);
-  EXPECT_EQ(e->tagLinks[2317]->inPin, 0);
+  ASSERT_EQ(linkCount(e->graph.tagLinks[2317]), 1);
+  EXPECT_EQ(e->graph.tagLinks[2317]->targetIndex, 11);
+  EXPECT_EQ(e->graph.tagLinks[2317]->inPin, 0);
 }
 
 // Every link runs forward, so a message takes effect in the same sub-block.
 TEST(DrumGraph, LinksRunFromEarlierToLaterModules) {
   auto e = drumGraph();
   int largestPin = 0;
-  for (int i = 0; i < e->moduleCount; ++i) {
-    for (const ModuleLink* list : e->modules[i]->outputLinks)
+  for (int i = 0; i < e->graph.moduleCount; ++i) {
+    for (const ModuleLink* list : e->graph.modules[i]->outputLinks)
       for (const ModuleLink* l = list; l; l = l->next) {
         ASSERT_GT(l->targetIndex, i) << i;
         largestPin = std::max<int>(largestPin, l->inPin);
       }
   }
-  for (const ModuleLink* list : e->tagLinks)
+  for (const ModuleLink* list : e->graph.tagLinks)
     for (const ModuleLink* l = list; l; l = l->next) largestPin = std::max<int>(largestPin, l->inPin);
   EXPECT_EQ(largestPin, 77);
 }
@@ -134,7 +135,7 @@ TEST(DrumGraph, DescriptorsMatchTheBuiltLinks) {
                        voiceModule(k, v, 20), 19, 0, 0});
   }
   for (const ModuleCase& c : cases)
-    EXPECT_TRUE(findLink(e->modules[c.source]->outputLinks[c.outPin], c.target, c.inPin, c.count, c.step))
+    EXPECT_TRUE(findLink(e->graph.modules[c.source]->outputLinks[c.outPin], c.target, c.inPin, c.count, c.step))
         << c.what;
 
   struct TagCase {
@@ -148,14 +149,14 @@ TEST(DrumGraph, DescriptorsMatchTheBuiltLinks) {
       {2165, 15 + 2, 4, 0, 0},                                      // drums 2..7 in4
   };
   for (const TagCase& c : tagCases)
-    EXPECT_TRUE(findLink(e->tagLinks[c.tag], c.target, c.inPin, c.count, c.step)) << c.tag;
+    EXPECT_TRUE(findLink(e->graph.tagLinks[c.tag], c.target, c.inPin, c.count, c.step)) << c.tag;
 
-  EXPECT_TRUE(findLink(e->modules[11]->outputLinks[39], 15, 4, 0, 0)) << "drum 0 in4 from 6766 out 39";
-  EXPECT_EQ(e->modules[11]->guiLinkTags[0], 2384);
-  EXPECT_EQ(e->modules[84]->guiLinkTags[1], 0);
-  EXPECT_EQ(e->modules[91]->guiLinkTags[1], 7);
-  EXPECT_EQ(e->modules[1]->inputPointers[26], &Fixed_DSP_Values_Table[154]);
-  EXPECT_EQ(e->modules[0]->inputPointers[16], &Fixed_DSP_Values_Table[152]);
+  EXPECT_TRUE(findLink(e->graph.modules[11]->outputLinks[39], 15, 4, 0, 0)) << "drum 0 in4 from 6766 out 39";
+  EXPECT_EQ(e->graph.modules[11]->guiLinkTags[0], 2384);
+  EXPECT_EQ(e->graph.modules[84]->guiLinkTags[1], 0);
+  EXPECT_EQ(e->graph.modules[91]->guiLinkTags[1], 7);
+  EXPECT_EQ(e->graph.modules[1]->inputPointers[26], &Fixed_DSP_Values_Table[154]);
+  EXPECT_EQ(e->graph.modules[0]->inputPointers[16], &Fixed_DSP_Values_Table[152]);
 }
 
 TEST(DrumGraph, SecondBuildIsTheSame) {
@@ -192,7 +193,7 @@ class CountingAllocator : public QX_VoiceAllocator {
 };
 
 template <class T>
-QX_ModuleBase* make(QX_DSP_VST* e, int inGroup, QX_VoiceAllocator*, int) {
+QX_ModuleBase* make(QX_EngineFace* e, int inGroup, QX_VoiceAllocator*, int) {
   return new T(e, inGroup);
 }
 
@@ -214,15 +215,15 @@ QX_ModuleFactory countingFactory() {
 
 TEST(DrumGraph, BuilderCallsOnGuiSlotsAndVoices) {
   const QX_ModuleFactory factory = countingFactory();
-  auto e = std::make_unique<QX_DSP_VST>(quietHost);
-  e->moduleFactory = &factory;
+  auto e = std::make_unique<QX_HeadlessPlugin>(quietHost);
+  e->graph.description.factory = &factory;
   e->resume();
-  ASSERT_EQ(e->moduleCount, kModules);
+  ASSERT_EQ(e->graph.moduleCount, kModules);
   EXPECT_EQ(guiLinkCalls, 33);
   // 19 descriptors of each voice name the allocator; each is linked for all 16 voices.
   for (int k = 0; k < 8; ++k) EXPECT_EQ(voiceLinkCalls[k], 19 * 16) << k;
   // The allocator's output 0 has one fan-out link per voice record it feeds.
-  const ModuleLink* gate = e->modules[allocatorOf(0)]->outputLinks[0];
+  const ModuleLink* gate = e->graph.modules[allocatorOf(0)]->outputLinks[0];
   EXPECT_EQ(linkCount(gate), 13);
   for (const ModuleLink* l = gate; l; l = l->next) {
     EXPECT_EQ(l->count, 16);

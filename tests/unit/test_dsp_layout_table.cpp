@@ -495,7 +495,7 @@ const ClassRange kClasses[] = {
 };
 
 template <class M>
-QX_ModuleBase* make(QX_DSP_VST* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
+QX_ModuleBase* make(QX_EngineFace* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
   return new M(engine, inVoiceGroup);
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_DSP_VST.h"
 #include "QX_DSP_VST_Resources.h"
 #include "QX_ParamTables.h"
@@ -239,16 +240,16 @@ TEST(FactoryBank, OnlyTheDemoHasAPattern) {
 TEST(FactoryBank, LoadsIntoThePluginObject) {
   ASSERT_EQ(factoryResource().size, kImageSize);
   TempContentRoot root;
-  const auto owner = std::make_unique<QX_DSP_VST>(quietHost);
+  const auto owner = std::make_unique<QX_HeadlessPlugin>(quietHost);
   QX_DSP_VST& plugin = *owner;
-  std::memset(plugin.programBank, 0x5A, qx::kBankSize);
+  std::memset(plugin.bank.records, 0x5A, qx::kBankSize);
   plugin.LoadPatchMem_FromResource("not the bank");
-  const auto* bytes = reinterpret_cast<const unsigned char*>(plugin.programBank);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(plugin.bank.records);
   EXPECT_EQ(bytes[0], 0x5A);
   EXPECT_EQ(bytes[qx::kBankSize - 1], 0x5A) << "an unknown resource leaves the bank alone";
 
   plugin.LoadPatchMem_FromResource(qx::kFactoryBankResource);
-  EXPECT_EQ(std::memcmp(plugin.programBank, factoryBank(), qx::kBankSize), 0);
+  EXPECT_EQ(std::memcmp(plugin.bank.records, factoryBank(), qx::kBankSize), 0);
   char name[kVstMaxProgNameLen + 1] = {};
   EXPECT_TRUE(plugin.getProgramNameIndexed(0, 0, name));
   EXPECT_STREQ(name, factoryBank()[0].programName);
@@ -258,20 +259,20 @@ TEST(FactoryBank, LoadsIntoThePluginObject) {
 
 TEST(FactoryBank, BankImagesAreTakenWholeOrNotAtAll) {
   TempContentRoot root;
-  const auto owner = std::make_unique<QX_DSP_VST>(quietHost);
+  const auto owner = std::make_unique<QX_HeadlessPlugin>(quietHost);
   QX_DSP_VST& plugin = *owner;
-  std::memset(plugin.programBank, 0x5A, qx::kBankSize);
+  std::memset(plugin.bank.records, 0x5A, qx::kBankSize);
   const std::vector<unsigned char> image(kImageSize, 'A');
   EXPECT_FALSE(QX_LoadBankImage(plugin, nullptr, kImageSize));
   EXPECT_FALSE(QX_LoadBankImage(plugin, image.data(), kImageSize - 1));
   EXPECT_FALSE(QX_LoadBankImage(plugin, image.data(), 0));
-  EXPECT_EQ(reinterpret_cast<const unsigned char*>(plugin.programBank)[0], 0x5A);
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(plugin.bank.records)[0], 0x5A);
 
   // Longer images are fine: what follows the bank is not read. Every text ends with a NUL.
   std::vector<unsigned char> longer(kImageSize + 100, 'A');
   ASSERT_TRUE(QX_LoadBankImage(plugin, longer.data(), longer.size()));
   for (int p = 0; p < qx::kProgramCount; ++p) {
-    const QX_DSP_VST_Program& program = plugin.programBank[p];
+    const QX_DSP_VST_Program& program = plugin.bank.records[p];
     EXPECT_EQ(program.programName[qx::kProgramNameSize - 2], 'A');
     EXPECT_EQ(program.programName[qx::kProgramNameSize - 1], 0);
     for (const auto& slot : program.textSlots) {
@@ -279,7 +280,7 @@ TEST(FactoryBank, BankImagesAreTakenWholeOrNotAtAll) {
       EXPECT_EQ(slot[qx::kTextSlotSize - 1], 0);
     }
   }
-  EXPECT_EQ(plugin.programBank[0].spare, 'A');
+  EXPECT_EQ(plugin.bank.records[0].spare, 'A');
 }
 
 TEST(FactoryDesigns, TheGeneratorRebuildsTheCompiledInBank) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_ContentRoot.h"
 #include "QX_DSP_VST.h"
 #include "QX_Files.h"
@@ -111,7 +112,7 @@ TEST(Files, PresetAndMapFiles) {
 
 // Each kind restores exactly its listed entries and nothing else of the program.
 TEST(Files, SubPresetRoundTripsTouchOnlyTheirEntries) {
-  QX_DSP_VST plugin(quietHost);  // the per-tag tables give the text slots
+  QX_HeadlessPlugin plugin(quietHost);  // the per-tag tables give the text slots
   struct Case {
     int kind;
     size_t size;
@@ -217,7 +218,7 @@ TEST(Files, DamagedFilesChangeNothing) {
 
 // A short sub-preset keeps the values past its end, and never writes a partial entry.
 TEST(Files, ShortSubPresetKeepsWhatItLacks) {
-  QX_DSP_VST plugin(quietHost);
+  QX_HeadlessPlugin plugin(quietHost);
   TempFolder dir;
   auto source = patternedBank();
   ASSERT_TRUE(SaveSubPreset(10, dir.file("fill"), source[0].paramValues, &plugin));
@@ -349,15 +350,15 @@ TEST(Files, DefaultBankAtConstruction) {
   const std::string path = root.root() + "Banks/Default.fxb";
   ASSERT_TRUE(SaveBank(path, bank.get()));
   {
-    QX_DSP_VST plugin(quietHost);
+    QX_HeadlessPlugin plugin(quietHost);
     EXPECT_STREQ(plugin.getIndexProgramName(9), "From the default bank");
   }
   std::filesystem::remove(path);
-  QX_DSP_VST factory(quietHost);  // what an instance has without a default bank
+  QX_HeadlessPlugin factory(quietHost);  // what an instance has without a default bank
   for (const std::vector<uint8_t>& damaged :
        {std::vector<uint8_t>(1000, 0x33), std::vector<uint8_t>{'C', 'c', 'n', 'K'}}) {
     writeAll(path, damaged);
-    QX_DSP_VST plugin(quietHost);
+    QX_HeadlessPlugin plugin(quietHost);
     EXPECT_STREQ(plugin.getIndexProgramName(9), factory.getIndexProgramName(9));
   }
 }
@@ -381,7 +382,7 @@ TEST(Files, LoadedNamesAndTextsAreTerminated) {
 // Every kind of sub-preset: a file without the magic or too short for it is refused, a
 // truncated one loads what it holds, an oversized one ignores the rest.
 TEST(Files, DamagedSubPresetsOfEveryKind) {
-  QX_DSP_VST plugin(quietHost);
+  QX_HeadlessPlugin plugin(quietHost);
   TempFolder dir;
   auto source = patternedBank();
   for (int kind = 0; kind < kUsedSubPresetKinds; ++kind) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_DrumGraph.h"
 #include "host_fixture.h"
 #include "test_modules.h"
@@ -38,67 +39,67 @@ LayoutTable sampleLayout() {
 TEST(GraphBuilder, CreationOrderAndStartStates) {
   const LayoutTable t = sampleLayout();
   auto e = engineWith(t);
-  ASSERT_EQ(e->moduleCount, 10);
+  ASSERT_EQ(e->graph.moduleCount, 10);
   const int expectedTypes[] = {6000, kAlloc, 6001, 6002, 6001, 6002, 6001, 6002, kCollector, kRampOutput};
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(e->modules[i]->typeId, expectedTypes[i]) << i;
-    EXPECT_EQ(e->modules[i]->moduleIndex, i);
+    EXPECT_EQ(e->graph.modules[i]->typeId, expectedTypes[i]) << i;
+    EXPECT_EQ(e->graph.modules[i]->moduleIndex, i);
     const bool inGroup = i >= 2 && i <= 7;
-    EXPECT_EQ(e->moduleState[i], inGroup ? QX_ModuleBase::kVoiceOff : 0) << i;
-    EXPECT_EQ(e->modules[i]->voiceNumber, inGroup ? (i - 2) / 2 : 0) << i;
+    EXPECT_EQ(e->graph.runStateOf(i), inGroup ? QX_ModuleBase::kVoiceOff : 0) << i;
+    EXPECT_EQ(e->graph.modules[i]->voiceNumber, inGroup ? (i - 2) / 2 : 0) << i;
   }
-  EXPECT_EQ(e->modules[10], nullptr);
-  EXPECT_EQ(e->moduleIndexByTypeId[6001 - 6000], 2) << "voice 0's module names the type";
-  EXPECT_EQ(e->moduleIndexByTypeId[6002 - 6000], 3);
+  EXPECT_EQ(e->graph.modules[10], nullptr);
+  EXPECT_EQ(e->graph.moduleIndexByTypeId[6001 - 6000], 2) << "voice 0's module names the type";
+  EXPECT_EQ(e->graph.moduleIndexByTypeId[6002 - 6000], 3);
 
   auto* alloc = moduleAt<TestAllocator>(*e, 1);
   EXPECT_EQ(alloc->firstVoiceModule, 2);
   EXPECT_EQ(alloc->voiceCount, 3);
   EXPECT_EQ(alloc->modulesPerVoice, 2);
-  EXPECT_EQ(alloc->voiceModule(2, 1), e->modules[7]);
+  EXPECT_EQ(alloc->voiceModule(2, 1), e->graph.modules[7]);
   EXPECT_EQ(journal().opened, (std::vector<int>{0, 2, 3, 4, 5, 6, 7, 8})) << "opened in order";
 }
 
 TEST(GraphBuilder, TagLinksFanOutOverTheVoices) {
   const LayoutTable t = sampleLayout();
   auto e = engineWith(t);
-  const ModuleLink* l = e->tagLinks[301];
+  const ModuleLink* l = e->graph.tagLinks[301];
   ASSERT_EQ(linkCount(l), 1);
   EXPECT_EQ(l->targetIndex, 2);
   EXPECT_EQ(l->inPin, 0);
   EXPECT_EQ(l->count, 3);
   EXPECT_EQ(l->step, 2);
-  for (int m : {2, 4, 6}) EXPECT_EQ(e->modules[m]->inputPointers[0], &e->dspValues[301]) << m;
+  for (int m : {2, 4, 6}) EXPECT_EQ(e->graph.modules[m]->inputPointers[0], &e->graph.dspValues[301]) << m;
 
   // The reference added its descriptor to module 0.
-  ASSERT_EQ(linkCount(e->tagLinks[302]), 1);
-  EXPECT_EQ(e->tagLinks[302]->targetIndex, 0);
-  EXPECT_EQ(e->tagLinks[302]->inPin, 5);
-  EXPECT_EQ(e->tagLinks[302]->count, 0);
-  EXPECT_EQ(e->modules[0]->inputPointers[5], &e->dspValues[302]);
+  ASSERT_EQ(linkCount(e->graph.tagLinks[302]), 1);
+  EXPECT_EQ(e->graph.tagLinks[302]->targetIndex, 0);
+  EXPECT_EQ(e->graph.tagLinks[302]->inPin, 5);
+  EXPECT_EQ(e->graph.tagLinks[302]->count, 0);
+  EXPECT_EQ(e->graph.modules[0]->inputPointers[5], &e->graph.dspValues[302]);
 }
 
 TEST(GraphBuilder, ModuleLinksInsideOutsideAndFromTheAllocator) {
   const LayoutTable t = sampleLayout();
   auto e = engineWith(t);
   // From outside the group: one fan-out link made by voice 0, inputs set for every voice.
-  const ModuleLink* outside = e->modules[0]->outputLinks[0];
+  const ModuleLink* outside = e->graph.modules[0]->outputLinks[0];
   ASSERT_EQ(linkCount(outside), 1);
   EXPECT_EQ(outside->targetIndex, 2);
   EXPECT_EQ(outside->inPin, 2);
   EXPECT_EQ(outside->count, 3);
   EXPECT_EQ(outside->step, 2);
   for (int m : {2, 4, 6}) {
-    EXPECT_EQ(e->modules[m]->inputSources[2], e->modules[0]) << m;
-    EXPECT_EQ(e->modules[m]->inputPointers[2], e->modules[0]->outputBuffers[0]) << m;
+    EXPECT_EQ(e->graph.modules[m]->inputSources[2], e->graph.modules[0]) << m;
+    EXPECT_EQ(e->graph.modules[m]->inputPointers[2], e->graph.modules[0]->outputBuffers[0]) << m;
   }
   // Inside the group: each voice's own copy.
   for (int v = 0; v < 3; ++v) {
-    QX_ModuleBase* first = e->modules[2 + 2 * v];
+    QX_ModuleBase* first = e->graph.modules[2 + 2 * v];
     ASSERT_EQ(linkCount(first->outputLinks[0]), 1) << v;
     EXPECT_EQ(first->outputLinks[0]->targetIndex, 3 + 2 * v);
     EXPECT_EQ(first->outputLinks[0]->count, 0);
-    EXPECT_EQ(e->modules[3 + 2 * v]->inputSources[0], first);
+    EXPECT_EQ(e->graph.modules[3 + 2 * v]->inputSources[0], first);
   }
   // From the allocator: one fan-out link and one voice call per voice.
   auto* alloc = moduleAt<TestAllocator>(*e, 1);
@@ -117,7 +118,7 @@ TEST(GraphBuilder, ModuleLinksInsideOutsideAndFromTheAllocator) {
 TEST(GraphBuilder, FixedValuesGuiSlotsAndTheCollector) {
   const LayoutTable t = sampleLayout();
   auto e = engineWith(t);
-  QX_ModuleBase* second = e->modules[3];
+  QX_ModuleBase* second = e->graph.modules[3];
   EXPECT_EQ(second->inputPointers[1], &Fixed_DSP_Values_Table[39]);
   EXPECT_EQ(*static_cast<const float*>(second->inputPointers[1]), 38.0f);
   EXPECT_EQ(second->guiLinkTags[3], 2516);
@@ -126,7 +127,7 @@ TEST(GraphBuilder, FixedValuesGuiSlotsAndTheCollector) {
   auto* collector = moduleAt<TestCollector>(*e, 8);
   ASSERT_EQ(collector->collects.size(), 2u);
   const CollectCall& c = collector->collects[0];
-  EXPECT_EQ(c.allocator, e->modules[1]);
+  EXPECT_EQ(c.allocator, e->graph.modules[1]);
   EXPECT_EQ(c.sourceIndex, 3);
   EXPECT_EQ(c.voices, 3);
   EXPECT_EQ(c.modulesPerVoice, 2);
@@ -134,18 +135,18 @@ TEST(GraphBuilder, FixedValuesGuiSlotsAndTheCollector) {
   EXPECT_EQ(c.inPin, 0);
   EXPECT_EQ(collector->collects[1].sourceIndex, 2);
   EXPECT_EQ(collector->collects[1].sourcePin, 3);
-  EXPECT_EQ(collector->inputSources[0], e->modules[3]);
-  EXPECT_EQ(linkCount(e->modules[3]->outputLinks[0]), 0) << "the collector makes no link";
+  EXPECT_EQ(collector->inputSources[0], e->graph.modules[3]);
+  EXPECT_EQ(linkCount(e->graph.modules[3]->outputLinks[0]), 0) << "the collector makes no link";
   EXPECT_EQ(collector->inputPointers[0], nullptr);
 }
 
 TEST(GraphBuilder, ResumeSendsEveryTagValueOnce) {
   const LayoutTable t = sampleLayout();
-  auto e = std::make_unique<QX_DSP_VST>(quietHost);
-  e->layoutTable = t.table();
-  e->moduleFactory = &testFactory();
-  e->dspValues[301] = 0.25f;
-  e->dspValues[300] = -0.04f;
+  auto e = std::make_unique<QX_HeadlessPlugin>(quietHost);
+  e->graph.description.table = t.table();
+  e->graph.description.factory = &testFactory();
+  e->graph.dspValues[301] = 0.25f;
+  e->graph.dspValues[300] = -0.04f;
   journal().clear();
   e->resume();
   int toVoices = 0;
@@ -153,7 +154,7 @@ TEST(GraphBuilder, ResumeSendsEveryTagValueOnce) {
     if (r.module == 0 && r.inPin == 0) {
       EXPECT_FLOAT_EQ(r.floatValue, -0.04f);
       EXPECT_EQ(r.intValue, 0);  // nearest to -0.4
-      EXPECT_EQ(r.pointer, &e->dspValues[300]);
+      EXPECT_EQ(r.pointer, &e->graph.dspValues[300]);
     }
     if (r.inPin == 0 && (r.module == 2 || r.module == 4 || r.module == 6)) {
       ++toVoices;
@@ -171,20 +172,20 @@ TEST(GraphBuilder, RebuildGivesTheSameGraph) {
   e->setSampleRate(48000.0f);
   e->resume();
   EXPECT_EQ(graphSignature(*e), first);
-  EXPECT_EQ(linkCount(e->tagLinks[301]), 1) << "no link of the previous build is left";
+  EXPECT_EQ(linkCount(e->graph.tagLinks[301]), 1) << "no link of the previous build is left";
 }
 
 TEST(GraphBuilder, EndRecordFirstBuildsNothing) {
   LayoutTable t;
   t.end();
   auto e = engineWith(t);
-  EXPECT_EQ(e->moduleCount, 0);
+  EXPECT_EQ(e->graph.moduleCount, 0);
   std::vector<float> out(64, 1.0f);
   float* outputs[16];
   for (auto& o : outputs) o = out.data();
   e->processReplacing(nullptr, outputs, 64);
   EXPECT_EQ(out[10], 0.0f);
-  EXPECT_EQ(e->sampleClock, 1u);
+  EXPECT_EQ(e->graph.sampleClock, 1u);
 }
 
 TEST(GraphBuilder, TablesThatWouldBreakTheEngineBuildNothing) {
@@ -227,16 +228,16 @@ TEST(GraphBuilder, TablesThatWouldBreakTheEngineBuildNothing) {
   };
   for (const Case& c : cases) {
     auto e = engineWith(c.table);
-    EXPECT_EQ(e->moduleCount, 0) << c.what;
-    EXPECT_EQ(e->modules[0], nullptr) << c.what;
-    for (int tag = 0; tag < qx::kTagCount; ++tag) ASSERT_EQ(e->tagLinks[tag], nullptr) << c.what;
+    EXPECT_EQ(e->graph.moduleCount, 0) << c.what;
+    EXPECT_EQ(e->graph.modules[0], nullptr) << c.what;
+    for (int tag = 0; tag < qx::kTagCount; ++tag) ASSERT_EQ(e->graph.tagLinks[tag], nullptr) << c.what;
   }
   // The limits themselves build.
   LayoutTable edge;
   edge.module(6000, {tagLink(79, 2537), guiLink(47, 1, 0), fixedLink(1, 255)})
       .module(6001, {moduleLink(0, 6000, 63)})
       .end();
-  EXPECT_EQ(engineWith(edge)->moduleCount, 2);
+  EXPECT_EQ(engineWith(edge)->graph.moduleCount, 2);
 }
 
 TEST(GraphBuilder, FixedValueTable) {

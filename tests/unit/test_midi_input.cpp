@@ -65,7 +65,7 @@ struct Midi {
 
 TEST(MidiInput, NotesBecomeWordsAtTheirSamples) {
   Midi m;
-  const uint64_t clock = m.e->sampleClock;
+  const uint64_t clock = m.e->graph.sampleClock;
   m.send({{{0x90, 60, 100, 37}}, {{0x80, 60, 0, 400}}, {{0x93, 61, 64, -5}}});
   auto words = m.on(0);
   ASSERT_EQ(words.size(), 3u);
@@ -79,7 +79,7 @@ TEST(MidiInput, NotesBecomeWordsAtTheirSamples) {
 
 TEST(MidiInput, ChannelFilterAndSkippedMessages) {
   Midi m;
-  m.e->midiChannel = 3;
+  m.e->setMidiChannel(3);
   m.send({{{0x95, 60, 100, 0}}, {{0x93, 62, 100, 1}}, {{0xF8, 0, 0, 2}}, {{0x40, 1, 1, 3}},
           {{0x93, 0xC0, 0xFF, 4}}});
   auto words = m.on(0);
@@ -91,7 +91,7 @@ TEST(MidiInput, ChannelFilterAndSkippedMessages) {
 TEST(MidiInput, PitchBendAndModWheelAfterTheBlock) {
   Midi m;
   m.e->setParameterMidiController(kMapped, 1);
-  const uint64_t clock = m.e->sampleClock;
+  const uint64_t clock = m.e->graph.sampleClock;
   m.send({{{0xE0, 0, 0, 1}}, {{0xE0, 0, 0x7F, 2}}, {{0xE0, 0, 0x40, 3}}, {{0xB0, 1, 127, 20}}});
   EXPECT_EQ(m.on(3).size(), 1u) << "one bend, after the block";
   EXPECT_EQ(m.on(3)[0].time, clock);
@@ -103,7 +103,7 @@ TEST(MidiInput, PitchBendAndModWheelAfterTheBlock) {
   EXPECT_EQ(m.on(1)[0].time, clock + 20) << "mapped parameters follow at the event's sample";
   EXPECT_FLOAT_EQ(m.e->getParameter(kMapped), 1.0f);
   EXPECT_EQ(m.e->lastMidiController, 1);
-  EXPECT_EQ(m.e->sampleClock, clock) << "the shared clock is left alone";
+  EXPECT_EQ(m.e->graph.sampleClock, clock) << "the shared clock is left alone";
 }
 
 TEST(MidiInput, NrpnNumbersAndValues) {
@@ -133,7 +133,7 @@ TEST(MidiInput, ProgramChangeAndTheMap) {
   EXPECT_TRUE(m.on(0).empty()) << "a program change is no word";
 
   m.e->setParameterMidiController(7, 12);
-  for (int p : {0, 1, 127}) EXPECT_EQ(m.e->programBank[p].midiControllerMap[7], 12);
+  for (int p : {0, 1, 127}) EXPECT_EQ(m.e->bank.records[p].midiControllerMap[7], 12);
   EXPECT_EQ(m.e->getParameterMidiController(7), 12);
   m.e->setParameterMidiController(2315, 5);
   EXPECT_EQ(m.e->getParameterMidiController(2315), -1);
@@ -142,7 +142,7 @@ TEST(MidiInput, ProgramChangeAndTheMap) {
 
 TEST(MidiInput, KeysToTheKeyTag) {
   Midi m;
-  const uint64_t clock = m.e->sampleClock;
+  const uint64_t clock = m.e->graph.sampleClock;
   m.e->Send_Midi_Key_to_DSP(0x13C, 0);
   m.e->Send_Midi_Key_to_DSP(60, 0);
   m.block();

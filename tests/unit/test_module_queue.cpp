@@ -36,7 +36,7 @@ std::vector<int32_t> appliedValues() {
 
 TEST(ModuleQueue, TimeOrderAndArrivalOrder) {
   Bench b;
-  b.e->sampleClock = 100;
+  b.e->graph.sampleClock = 100;
   b.queue(0, 105, 1, 1);
   b.queue(0, 103, 1, 2);  // earlier than everything queued: applies first
   b.queue(0, 105, 1, 3);  // same time as 1: after it
@@ -50,7 +50,7 @@ TEST(ModuleQueue, TimeOrderAndArrivalOrder) {
 
 TEST(ModuleQueue, MessagesSplitTheRoutineAtTheirSamples) {
   Bench b;
-  b.e->sampleClock = 1000;
+  b.e->graph.sampleClock = 1000;
   b.queue(0, 990, 2, 7);   // late: applies at the first sample, before any run
   b.queue(0, 1002, 3, 8);  // third sample: the routine runs 2 samples first
   b.queue(0, 1016, 4, 9);  // the end of the sub-block: waits for the next one
@@ -71,7 +71,7 @@ TEST(ModuleQueue, MessagesSplitTheRoutineAtTheirSamples) {
   EXPECT_TRUE(b.rec(0)->hasPendingMessages());
 
   journal().clear();
-  b.e->sampleClock = 1016;
+  b.e->graph.sampleClock = 1016;
   b.process(0, 48, 16);
   ASSERT_EQ(journal().applied.size(), 1u);
   EXPECT_EQ(journal().applied[0].position, 48);
@@ -80,25 +80,25 @@ TEST(ModuleQueue, MessagesSplitTheRoutineAtTheirSamples) {
 
 TEST(ModuleQueue, VoiceOffModulesTakeMessagesButNeverRun) {
   Bench b;
-  b.e->moduleState[0] = QX_ModuleBase::kVoiceOff | QX_ModuleBase::kAsleep;
+  b.e->graph.moduleState[0] = QX_ModuleBase::kVoiceOff | QX_ModuleBase::kAsleep;
   b.queue(0, 1, 0, 1);
   b.queue(0, 5, 0, 2);
   b.process(0, 0, 16);
   EXPECT_EQ(appliedValues(), (std::vector<int32_t>{1, 2}));
   EXPECT_TRUE(journal().runs.empty());
-  EXPECT_EQ(b.e->moduleState[0], QX_ModuleBase::kVoiceOff) << "the asleep bit is cleared";
+  EXPECT_EQ(b.e->graph.runStateOf(0), QX_ModuleBase::kVoiceOff) << "the asleep bit is cleared";
 }
 
 TEST(ModuleQueue, ASleepingModuleRunsAgainOnlyWhenAMessageWakesIt) {
   Bench b;
   b.rec(0)->sleepAfterRuns = 1;
   b.process(0, 0, 16);
-  b.e->sampleClock = 17;
+  b.e->graph.sampleClock = 17;
   b.process(0, 16, 16);  // asleep: nothing runs
   ASSERT_EQ(journal().runs.size(), 1u);
   EXPECT_EQ(journal().runs[0].count, 16);
 
-  b.e->sampleClock = 33;
+  b.e->graph.sampleClock = 33;
   b.queue(0, 37, 0, 1);
   b.process(0, 32, 16);  // asleep until the message at its fifth sample wakes it
   ASSERT_EQ(journal().runs.size(), 2u);
@@ -108,14 +108,13 @@ TEST(ModuleQueue, ASleepingModuleRunsAgainOnlyWhenAMessageWakesIt) {
 
 TEST(ModuleQueue, DestroyingAModuleFreesItsPendingMessages) {
   Bench b;
-  const int before = b.e->messagePool.inUse();
+  const int before = b.e->graph.messagePool.inUse();
   for (int i = 0; i < 5; ++i) b.queue(1, 10 + i, 0, i);
-  EXPECT_EQ(b.e->messagePool.inUse(), before + 5);
-  delete b.e->modules[1];
-  b.e->modules[1] = nullptr;
-  b.e->moduleCount = 1;
-  EXPECT_EQ(b.e->msgQueueTail[1], nullptr);
-  EXPECT_EQ(b.e->messagePool.inUse(), before);
+  EXPECT_EQ(b.e->graph.messagePool.inUse(), before + 5);
+  delete b.e->graph.modules[1];
+  b.e->graph.modules[1] = nullptr;
+  b.e->graph.moduleCount = 1;
+  EXPECT_EQ(b.e->graph.messagePool.inUse(), before);
 }
 
 TEST(ModuleQueue, FanOutReachesEveryTargetInOrder) {

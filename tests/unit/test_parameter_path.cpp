@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_DrumGraph.h"
 #include "QX_ParamTables.h"
 #include "host_fixture.h"
@@ -29,7 +30,7 @@ VstIntPtr recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, vo
 }
 
 template <class T>
-QX_ModuleBase* make(QX_DSP_VST* e, int inGroup, QX_VoiceAllocator*, int) {
+QX_ModuleBase* make(QX_EngineFace* e, int inGroup, QX_VoiceAllocator*, int) {
   return new T(e, inGroup);
 }
 
@@ -52,9 +53,9 @@ const QX_ModuleFactory& recordingFactory() {
 }
 
 struct Engine {
-  Engine() : e(std::make_unique<QX_DSP_VST>(recordingHost)) {
+  Engine() : e(std::make_unique<QX_HeadlessPlugin>(recordingHost)) {
     reports = &log;
-    e->moduleFactory = &recordingFactory();
+    e->graph.description.factory = &recordingFactory();
     e->setBlockSize(128);
     e->resume();
     block();
@@ -77,7 +78,7 @@ int voiceModule(int k, int v, int m) { return 97 + 372 * k + 23 * v + m; }
 }  // namespace
 
 TEST(ParameterPath, PerTagTables) {
-  QX_DSP_VST plugin(quietHost);
+  QX_HeadlessPlugin plugin(quietHost);
   int withRecord = 0, withOptions = 0, flam = 0, curve1 = 0, curve2 = 0, curve3 = 0, inverted = 0;
   for (int tag = 0; tag < qx::kTagCount; ++tag) {
     withRecord += ParamLinktoLayout[tag] != 0;
@@ -136,10 +137,10 @@ TEST(ParameterPath, MessagesCarryTheDspValueAndItsTenfoldInt) {
       ++seen;
       EXPECT_FLOAT_EQ(q.floatValue, c.dsp) << c.tag;
       EXPECT_EQ(q.intValue, c.intValue) << c.tag;
-      EXPECT_EQ(q.pointer, &g.e->dspValues[c.tag]);
+      EXPECT_EQ(q.pointer, &g.e->graph.dspValues[c.tag]);
     }
     EXPECT_GT(seen, 0) << c.tag;
-    EXPECT_FLOAT_EQ(g.e->dspValues[c.tag], c.dsp);
+    EXPECT_FLOAT_EQ(g.e->graph.dspValues[c.tag], c.dsp);
   }
 }
 
@@ -183,7 +184,7 @@ TEST(ParameterPath, ReportsAreSuppressedWhereTheyMustBe) {
 }
 
 TEST(ParameterPath, ProgramNameTagPassesItsNumber) {
-  QX_DSP_VST p(quietHost);
+  QX_HeadlessPlugin p(quietHost);
   LayoutTable t;
   t.module(6000, {tagLink(0, 2535)}).module(kConstantOutput).end();
   auto e = engineWith(t);
@@ -196,13 +197,13 @@ TEST(ParameterPath, ProgramNameTagPassesItsNumber) {
   ASSERT_EQ(journal().queued.size(), 1u);
   EXPECT_EQ(journal().queued[0].intValue, 7);
   EXPECT_FLOAT_EQ(journal().queued[0].floatValue, 7.9f);
-  EXPECT_EQ(e->dspValues[2535], 0.0f) << "nothing is stored";
+  EXPECT_EQ(e->graph.dspValues[2535], 0.0f) << "nothing is stored";
   e->setParameter(2535, std::numeric_limits<float>::quiet_NaN());
   e->setParameter(2535, 1e30f);  // no int from an out-of-range float
 }
 
 TEST(ParameterPath, PositionsOutsideTheRangeAndTagsOutsideTheTable) {
-  QX_DSP_VST p(quietHost);
+  QX_HeadlessPlugin p(quietHost);
   struct Case {
     float set, stored;
   } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f}, {-1.0f, 0.0f}, {2.0f, 1.0f},
@@ -233,7 +234,7 @@ TEST(ParameterPath, PositionsOutsideTheRangeAndTagsOutsideTheTable) {
 }
 
 TEST(ParameterPath, NamesAndDisplays) {
-  QX_DSP_VST p(quietHost);
+  QX_HeadlessPlugin p(quietHost);
   char text[32];
   std::memset(text, 0x7f, sizeof text);
   p.getParameterName(200, text);  // "Fill Pitch Height (semi)": 24 characters
@@ -251,19 +252,19 @@ TEST(ParameterPath, NamesAndDisplays) {
 }
 
 TEST(ParameterPath, TheWayBackFromADspValue) {
-  QX_DSP_VST p(quietHost);
+  QX_HeadlessPlugin p(quietHost);
   struct Case {
     float dsp, position;
   } cases[] = {{-1.0f, 0.0f}, {0.0f, 0.5f}, {0.25f, 0.75f}, {7.0f, 1.0f}};
   for (const Case& c : cases) {
     p.setGUIParameter(1789, c.dsp, 0);  // DSP range -5..5, linear
     EXPECT_FLOAT_EQ(p.getParameter(1789), c.position) << c.dsp;
-    EXPECT_FLOAT_EQ(p.dspValues[1789], c.dsp);
+    EXPECT_FLOAT_EQ(p.graph.dspValues[1789], c.dsp);
   }
   p.setGUIParameter(1810, 0.025f, 0);  // curve v^2 comes back through its inverse
   EXPECT_NEAR(p.getParameter(1810), 0.5f, 1e-6f);
   p.setGUIParameter(2514, 3.0f, 0);  // no record: an empty range gives position 0
-  EXPECT_FLOAT_EQ(p.dspValues[2514], 3.0f);
+  EXPECT_FLOAT_EQ(p.graph.dspValues[2514], 3.0f);
 }
 
 TEST(ParameterPath, HostNoteReachesTheNoteSeparator) {
@@ -278,7 +279,7 @@ TEST(ParameterPath, HostNoteReachesTheNoteSeparator) {
   VstEvents list{};
   list.numEvents = 1;
   list.events[0] = reinterpret_cast<VstEvent*>(&note);
-  const uint64_t clock = g.e->sampleClock;
+  const uint64_t clock = g.e->graph.sampleClock;
   g.e->processEvents(&list);
   ASSERT_EQ(journal().queued.size(), 1u);
   const Received& q = journal().queued[0];
@@ -289,9 +290,9 @@ TEST(ParameterPath, HostNoteReachesTheNoteSeparator) {
 }
 
 TEST(ParameterPath, ChunkValuesComeBackQuantised) {
-  QX_DSP_VST p(quietHost);
+  QX_HeadlessPlugin p(quietHost);
   QX_DSP_VST_Program record;
-  std::memcpy(&record, &p.programBank[0], sizeof record);
+  std::memcpy(&record, &p.bank.records[0], sizeof record);
   record.paramValues[269] = 0.3f;  // "Kick Flam1": five options
   p.setChunk(&record, sizeof record, true);
   EXPECT_FLOAT_EQ(p.getParameter(269), 0.25f);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_DSP_VST.h"
 #include "QX_OscWaveTables.h"
 #include "QX_Resources.h"
@@ -16,16 +17,16 @@ namespace {
 
 using dwtest::quietHost;
 
-std::unique_ptr<QX_DSP_VST> makePlugin() { return std::make_unique<QX_DSP_VST>(quietHost); }
+std::unique_ptr<QX_DSP_VST> makePlugin() { return std::make_unique<QX_HeadlessPlugin>(quietHost); }
 
 }  // namespace
 
 TEST(PluginObject, FractionalRateIsTruncated) {
   auto p = makePlugin();
   p->setSampleRate(48000.7f);
-  EXPECT_EQ(p->sampleRateInt, 48000);
-  EXPECT_EQ(p->halfSampleRate, 24000);
-  EXPECT_FLOAT_EQ(p->samplesPerMs, 48.0f);
+  EXPECT_EQ(p->graph.sampleRateInt, 48000);
+  EXPECT_EQ(p->graph.halfSampleRate, 24000);
+  EXPECT_FLOAT_EQ(p->graph.samplesPerMs, 48.0f);
   EXPECT_FLOAT_EQ(p->getSampleRate(), 48000.7f);
 }
 
@@ -43,10 +44,10 @@ TEST(PluginObject, UnusableRatesCountAsDefaultOrCap) {
   for (const auto& c : cases) {
     auto p = makePlugin();
     p->setSampleRate(c.hostRate);
-    EXPECT_EQ(p->sampleRateInt, c.engineRate) << c.hostRate;
-    EXPECT_EQ(p->tablesSampleRate, c.engineRate) << c.hostRate;
+    EXPECT_EQ(p->graph.sampleRateInt, c.engineRate) << c.hostRate;
+    EXPECT_EQ(p->graph.tablesSampleRate, c.engineRate) << c.hostRate;
     p->resume();
-    EXPECT_EQ(p->builtSampleRate, c.engineRate) << c.hostRate;
+    EXPECT_EQ(p->graph.builtSampleRate, c.engineRate) << c.hostRate;
     if (!std::isnan(c.hostRate)) {
       EXPECT_EQ(p->getSampleRate(), c.hostRate);
     }
@@ -62,8 +63,8 @@ TEST(PluginObject, BufferLengthFollowsBlockSize) {
     auto p = makePlugin();
     if (c.blockSize != 0) p->setBlockSize(c.blockSize);
     p->resume();
-    EXPECT_EQ(p->maxBlock, c.maxBlock) << c.blockSize;
-    EXPECT_EQ(p->builtMaxBlock, c.maxBlock) << c.blockSize;
+    EXPECT_EQ(p->graph.maxBlock, c.maxBlock) << c.blockSize;
+    EXPECT_EQ(p->graph.builtMaxBlock, c.maxBlock) << c.blockSize;
   }
 }
 
@@ -71,33 +72,33 @@ TEST(PluginObject, ResumeRebuildsOnlyWhenRateOrLengthChanged) {
   auto p = makePlugin();
   p->setBlockSize(64);
   p->resume();
-  EXPECT_EQ(p->notRunning, 1);
-  EXPECT_EQ(p->reloading, -1);
+  EXPECT_EQ(p->graph.notRunning, 1);
+  EXPECT_EQ(p->graph.reloading, -1);
   EXPECT_EQ(p->suspended, 0);
 
   // Pretend a block ran: the next resume without changes must not rebuild.
-  p->notRunning = 0;
-  p->reloading = 0;
+  p->graph.notRunning = 0;
+  p->graph.reloading = 0;
   p->resume();
-  EXPECT_EQ(p->notRunning, 0);
-  EXPECT_EQ(p->reloading, 0);
+  EXPECT_EQ(p->graph.notRunning, 0);
+  EXPECT_EQ(p->graph.reloading, 0);
 
   p->setBlockSize(4096);
   p->resume();
-  EXPECT_EQ(p->notRunning, 1);
-  EXPECT_EQ(p->builtMaxBlock, 128);
+  EXPECT_EQ(p->graph.notRunning, 1);
+  EXPECT_EQ(p->graph.builtMaxBlock, 128);
 }
 
 TEST(PluginObject, SuspendRestartsTheClock) {
   auto p = makePlugin();
   p->resume();
-  p->sampleClock = 5000;
-  p->ringPosition = 3;
+  p->graph.sampleClock = 5000;
+  p->graph.ringPosition = 3;
   p->lastMidiController = 7;
   p->suspend();
-  EXPECT_EQ(p->sampleClock, 1u);
-  EXPECT_EQ(p->ringPosition, 0u);
-  EXPECT_EQ(p->notRunning, -1);
+  EXPECT_EQ(p->graph.sampleClock, 1u);
+  EXPECT_EQ(p->graph.ringPosition, 0u);
+  EXPECT_EQ(p->graph.notRunning, -1);
   EXPECT_EQ(p->suspended, -1);
   p->resume();
   EXPECT_EQ(p->lastMidiController, -1);
@@ -112,8 +113,8 @@ TEST(PluginObject, TablesFollowEveryRateChange) {
   p->resume();
   p->setSampleRate(44100.0f);
   p->setSampleRate(48000.0f);
-  EXPECT_EQ(p->tablesSampleRate, 48000);
-  EXPECT_FLOAT_EQ(p->pitchStepPairTab[0].value, 13.75f / 48000.0f);
+  EXPECT_EQ(p->graph.tablesSampleRate, 48000);
+  EXPECT_FLOAT_EQ(p->graph.rateTables.pitchStepPairTab[0].value, 13.75f / 48000.0f);
 }
 
 // The bank holds the factory image: programs 1..127 byte for byte, program 0 as applied
@@ -123,21 +124,20 @@ TEST(PluginObject, BankHoldsTheFactoryImage) {
   QX_Resource image{};
   ASSERT_TRUE(QX_FindResource("VST_PatchMemoryBanks.mem", image));
   ASSERT_GE(image.size, 160u + qx::kBankSize);
-  EXPECT_EQ(std::memcmp(reinterpret_cast<const unsigned char*>(&p->programBank[1]),
+  EXPECT_EQ(std::memcmp(reinterpret_cast<const unsigned char*>(&p->bank.records[1]),
                         image.data + 160 + qx::kProgramSize, qx::kBankSize - qx::kProgramSize),
             0);
-  EXPECT_FLOAT_EQ(p->programBank[0].paramValues[20], 0.13f);
-  EXPECT_EQ(p->globalProgram, p->programBank);
-  EXPECT_EQ(p->activeProgram, p->programBank);
+  EXPECT_FLOAT_EQ(p->bank.records[0].paramValues[20], 0.13f);
+  EXPECT_EQ(p->programInEffect(), 0);
   EXPECT_EQ(p->getPresetDataSize(), 19116);
   EXPECT_EQ(p->getBankDataSize(), 2446848);
 }
 
 TEST(PluginObject, WithoutHostKeepsBaseDeclarations) {
-  QX_DSP_VST p(nullptr);
+  QX_HeadlessPlugin p(nullptr);
   EXPECT_NE(p.getAeffect()->uniqueID, vstFourCC("DrWd"));
   EXPECT_EQ(p.getAeffect()->numOutputs, 2);
-  EXPECT_EQ(p.tablesSampleRate, 44100);
+  EXPECT_EQ(p.graph.tablesSampleRate, 44100);
 }
 
 TEST(PluginObject, InstancesShareTheWaveTables) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_DrumGraph.h"
 #include "QX_AudioThread.h"
 #include "QX_DSP_FixedValueToINT_FLOAT.h"
@@ -37,7 +38,7 @@ struct Running {
   std::unique_ptr<QX_DSP_VST> e;
 };
 
-std::unique_ptr<QX_DSP_VST> idleEngine() { return std::make_unique<QX_DSP_VST>(quietHost); }
+std::unique_ptr<QX_DSP_VST> idleEngine() { return std::make_unique<QX_HeadlessPlugin>(quietHost); }
 
 }  // namespace
 
@@ -62,11 +63,11 @@ TEST(Programs, NumbersOutsideTheBankChangeNothing) {
 
 TEST(Programs, NotRunningSwitchesAtOnce) {
   auto e = idleEngine();
-  e->programBank[5].paramValues[100] = 0.75f;
-  e->programBank[5].paramValues[20] = 0.13f;
+  e->bank.records[5].paramValues[100] = 0.75f;
+  e->bank.records[5].paramValues[20] = 0.13f;
   e->setProgram(5);
   EXPECT_EQ(e->programInEffect(), 5);
-  EXPECT_EQ(e->activeProgram, &e->programBank[5]);
+  EXPECT_EQ(e->programInEffect(), 5);
   EXPECT_FLOAT_EQ(e->valueSnapshot[100], 0.75f);
   EXPECT_FLOAT_EQ(e->getParameter(100), 0.75f);
 }
@@ -86,11 +87,11 @@ TEST(Programs, OldDataIsUpgradedOnTheSwitch) {
   for (float version : {0.0f, 0.12f, 0.13f}) {
     auto e = idleEngine();
     QX_DSP_VST_Program record;
-    std::memcpy(&record, &e->programBank[0], sizeof record);
+    std::memcpy(&record, &e->bank.records[0], sizeof record);
     for (const Written& w : written) record.paramValues[w.tag] = w.value == 1 ? 0.0f : 1.0f;
     record.paramValues[20] = version;
     e->setChunk(&record, sizeof record, true);  // re-applies the current program
-    const QX_DSP_VST_Program& p = e->programBank[0];
+    const QX_DSP_VST_Program& p = e->bank.records[0];
     EXPECT_FLOAT_EQ(p.paramValues[20], 0.13f) << version;
     for (const Written& w : written) {
       const bool upgraded = version < 0.125f && (version < 0.115f || !w.before1200Only);
@@ -139,13 +140,13 @@ TEST(Programs, TextSlots) {
   e->getProgramText(out, 4);
   EXPECT_EQ(out, exact);
   e->setProgramText("global", static_cast<int32_t>(0x80000000u | 6));
-  EXPECT_STREQ(e->programBank[0].textSlots[6], "global");
-  EXPECT_STREQ(e->programBank[2].textSlots[6], "");
+  EXPECT_STREQ(e->bank.records[0].textSlots[6], "global");
+  EXPECT_STREQ(e->bank.records[2].textSlots[6], "");
   e->setProgramText("ignored", 25);  // no slot 25
   e->getProgramText(out, 25);
   EXPECT_STREQ(out, "");
   e->setProgramText("seven", 0x87);  // the low seven bits name the slot
-  EXPECT_STREQ(e->programBank[2].textSlots[7], "seven");
+  EXPECT_STREQ(e->bank.records[2].textSlots[7], "seven");
 }
 
 TEST(Chunks, LayoutAndCopyOfTheBank) {
@@ -181,26 +182,26 @@ TEST(Chunks, SetChunkSizesAndTheMapCopy) {
   programs[0].midiControllerMap[42] = 9;
   programs[0].paramValues[300] = 1.0f;
   EXPECT_EQ(e->setChunk(bank.data(), 2446848, false), 2446848);
-  for (int p : {1, 64, 127}) EXPECT_EQ(e->programBank[p].midiControllerMap[42], 9) << p;
+  for (int p : {1, 64, 127}) EXPECT_EQ(e->bank.records[p].midiControllerMap[42], 9) << p;
   EXPECT_FLOAT_EQ(e->getParameter(300), 1.0f);
 
-  const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(e->programBank),
-                                    reinterpret_cast<uint8_t*>(e->programBank) + 2446848);
+  const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(e->bank.records),
+                                    reinterpret_cast<uint8_t*>(e->bank.records) + 2446848);
   EXPECT_EQ(e->setChunk(bank.data(), 0, false), 0);
   EXPECT_EQ(e->setChunk(bank.data(), -1, false), 0);
   EXPECT_EQ(e->setChunk(bank.data(), 19115, true), 0) << "a program chunk of the wrong size";
   EXPECT_EQ(e->setChunk(nullptr, 19116, true), 0);
-  EXPECT_EQ(std::memcmp(before.data(), e->programBank, 2446848), 0);
+  EXPECT_EQ(std::memcmp(before.data(), e->bank.records, 2446848), 0);
 
   // A short bank chunk overwrites only the start of the bank, and nothing is read past it.
   std::vector<uint8_t> start(100, 0);
   EXPECT_EQ(e->setChunk(start.data(), 100, false), 100);
-  EXPECT_FLOAT_EQ(e->programBank[1].paramValues[20], 0.13f);
+  EXPECT_FLOAT_EQ(e->bank.records[1].paramValues[20], 0.13f);
 }
 
 TEST(Fade, FirstPairFallsSwitchesAndRises) {
   Running r;
-  r.e->programBank[5].paramValues[20] = 0.13f;
+  r.e->bank.records[5].paramValues[20] = 0.13f;
   const float step = 1.0f / 926.1f;
   r.e->setProgram(5);
   EXPECT_EQ(r.e->getProgram(), 5);
@@ -232,12 +233,12 @@ TEST(Fade, FirstPairFallsSwitchesAndRises) {
   const auto firstOne = std::find(gains.begin() + 9 * 128, gains.end(), 1.0f) - gains.begin();
   EXPECT_NEAR(static_cast<double>(firstOne), 9 * 128 + 925, 1.0);
   EXPECT_EQ(firstOne / 128 + 1, 17);
-  EXPECT_EQ(r.e->programFadeState, 0);
+  EXPECT_EQ(r.e->bank.programFadeState, 0);
 
   bool allNotesOff = false, slotOfOldProgram = false;
   for (const Received& q : journal().queued) {
     if (q.inPin == 0 && q.intValue == 0x7BB0 && q.time == 0) allNotesOff = true;
-    if (q.inPin == 1 && q.pointer == r.e->programBank[0].textSlots[5]) slotOfOldProgram = true;
+    if (q.inPin == 1 && q.pointer == r.e->bank.records[0].textSlots[5]) slotOfOldProgram = true;
   }
   EXPECT_TRUE(allNotesOff);
   EXPECT_TRUE(slotOfOldProgram);
@@ -245,7 +246,7 @@ TEST(Fade, FirstPairFallsSwitchesAndRises) {
 
 TEST(Fade, RequestsDuringTheFallSwitchOnceToTheLast) {
   Running r;
-  for (int p : {3, 4}) r.e->programBank[p].paramValues[20] = 0.13f;
+  for (int p : {3, 4}) r.e->bank.records[p].paramValues[20] = 0.13f;
   r.e->setProgram(3);
   r.block();
   r.block();
@@ -267,7 +268,7 @@ TEST(Fade, ZeroSampleBlockStartsIt) {
   Running r;
   r.e->setProgram(2);
   r.block(0);
-  EXPECT_LT(r.e->programFadeGain, 1.0f);
+  EXPECT_LT(r.e->bank.programFadeGain, 1.0f);
   bool allNotesOff = false;
   for (const Received& q : journal().queued) allNotesOff |= q.intValue == 0x7BB0;
   EXPECT_TRUE(allNotesOff);
@@ -279,7 +280,7 @@ TEST(Fade, StepAt48k) {
   r.e->resume();
   r.block();
   r.e->setProgram(1);
-  EXPECT_FLOAT_EQ(r.e->programFadeStep, 1.0f / 1008.0f);
+  EXPECT_FLOAT_EQ(r.e->bank.programFadeStep, 1.0f / 1008.0f);
 }
 
 // The constant source's program inputs act while the engine runs, not during a rebuild.
@@ -287,7 +288,7 @@ TEST(Programs, ConstantSourceProgramInputs) {
   LayoutTable t;
   t.module(6000).module(kConstantOutput).end();
   auto e = engineWith(t);
-  e->moduleFactory = &QX_DrumweaveModules();
+  e->graph.description.factory = &QX_DrumweaveModules();
   static QX_DSPLayoutRecord records[3];
   std::memset(records, 0, sizeof records);
   records[0].type = 6008;
@@ -296,10 +297,10 @@ TEST(Programs, ConstantSourceProgramInputs) {
   records[1].type = 6284;
   records[1].links[0].inPin = qx::kLinksEnd;
   records[2].type = qx::kLayoutEnd;
-  e->layoutTable = {records, 3};
+  e->graph.description.table = {records, 3};
   e->setSampleRate(96000.0f);  // a rebuild
   e->resume();
-  auto* source = dynamic_cast<QX_DSP_FixedValueToINT_FLOAT*>(e->modules[0]);
+  auto* source = dynamic_cast<QX_DSP_FixedValueToINT_FLOAT*>(e->graph.modules[0]);
   ASSERT_NE(source, nullptr);
   auto send = [&](int16_t pin, int32_t value) {
     qx::AudioThreadScope audio;
@@ -321,5 +322,5 @@ TEST(Programs, ConstantSourceProgramInputs) {
   send(QX_DSP_FixedValueToINT_FLOAT::kSelectProgram, 42);
   EXPECT_EQ(e->getProgram(), 42);
   send(QX_DSP_FixedValueToINT_FLOAT::kMidiChannel, 3);
-  EXPECT_EQ(e->midiChannel, 3);
+  EXPECT_EQ(e->midiChannelFilter(), 3);
 }

@@ -37,10 +37,10 @@ struct Host {
 
 TEST(Scheduler, HostBlocksOf300OnARingOf128) {
   Host h(128);
-  EXPECT_EQ(h.e->notRunning, 1);
+  EXPECT_EQ(h.e->graph.notRunning, 1);
   auto first = h.block(300);
-  EXPECT_EQ(h.e->notRunning, 0);
-  EXPECT_EQ(h.e->reloading, 0);
+  EXPECT_EQ(h.e->graph.notRunning, 0);
+  EXPECT_EQ(h.e->graph.reloading, 0);
   auto second = h.block(300);
   EXPECT_EQ(h.subBlocks(), (std::vector<int64_t>{128, 128, 44, 84, 128, 88}));
   // The ramp reaches the host sample by sample, continuous across the blocks.
@@ -49,7 +49,7 @@ TEST(Scheduler, HostBlocksOf300OnARingOf128) {
     ASSERT_EQ(second[0][i], 301.0f + i) << i;
     ASSERT_EQ(second[15][i], 301.0f + i + 0.25f * 15) << i;
   }
-  EXPECT_EQ(h.e->sampleClock, 601u);
+  EXPECT_EQ(h.e->graph.sampleClock, 601u);
 
   h.e->suspend();
   h.e->resume();
@@ -78,7 +78,7 @@ TEST(Scheduler, EmptyAndNegativeBlocksDoNothing) {
   for (int frames : {0, -1, -4096}) {
     h.block(frames);
     EXPECT_TRUE(h.subBlocks().empty()) << frames;
-    EXPECT_EQ(h.e->sampleClock, 1u) << frames;
+    EXPECT_EQ(h.e->graph.sampleClock, 1u) << frames;
   }
 }
 
@@ -105,7 +105,7 @@ TEST(Scheduler, SleepingModulesWakeOnTheirMessages) {
   EXPECT_EQ(h.subBlocks().size(), 1u) << "asleep after its first run";
   {
     qx::AudioThreadScope audio;  // as a module or the MIDI input sends it
-    h.e->SendMsgToDSP(h.e->sampleClock + 5, 3, 0, 7, 0.7f);
+    h.e->SendMsgToDSP(h.e->graph.sampleClock + 5, 3, 0, 7, 0.7f);
   }
   h.block(128);
   ASSERT_EQ(h.subBlocks().size(), 2u);
@@ -118,7 +118,7 @@ TEST(Scheduler, TextTagsPointAtTheirProgramTextSlot) {
   EXPECT_TRUE(journal().queued.empty()) << "off the audio thread it waits in the inbox";
   h.block(16);
   ASSERT_FALSE(journal().queued.empty());
-  EXPECT_EQ(journal().queued.back().pointer, h.e->programBank[0].textSlots[3]);
+  EXPECT_EQ(journal().queued.back().pointer, h.e->bank.records[0].textSlots[3]);
 }
 
 // The pool sized at the build holds a full resend and a dense block of audio-thread
@@ -126,19 +126,19 @@ TEST(Scheduler, TextTagsPointAtTheirProgramTextSlot) {
 TEST(Scheduler, PoolHoldsAResendAndADenseBlock) {
   const LayoutTable layout = restingDrumLayout();
   auto e = engineWith(layout, 128);
-  EXPECT_GT(e->messagePoolSize, 0);
-  EXPECT_GE(e->messagePool.capacity(), e->messagePoolSize);
-  e->messagePool.resetHighWater();
+  EXPECT_GT(e->graph.messagePoolSize, 0);
+  EXPECT_GE(e->graph.messagePool.capacity(), e->graph.messagePoolSize);
+  e->graph.messagePool.resetHighWater();
   {
     qx::AudioThreadScope audio;  // as processEvents would
-    for (int i = 0; i < 512; ++i) e->SendMsgToDSP(e->sampleClock + i % 128, 1789, 0, i, 0.0f);
+    for (int i = 0; i < 512; ++i) e->SendMsgToDSP(e->graph.sampleClock + i % 128, 1789, 0, i, 0.0f);
   }
   std::vector<float> buffer(128);
   float* outputs[16];
   for (auto& o : outputs) o = buffer.data();
   e->processReplacing(nullptr, outputs, 128);
-  EXPECT_LE(e->messagePool.highWater(), e->messagePoolSize);
-  EXPECT_EQ(e->messagePool.inUse(), 0) << "every message was applied";
+  EXPECT_LE(e->graph.messagePool.highWater(), e->graph.messagePoolSize);
+  EXPECT_EQ(e->graph.messagePool.inUse(), 0) << "every message was applied";
 }
 
 // When the pool runs short, the inbox drain stops and goes on with the next block:
@@ -146,11 +146,11 @@ TEST(Scheduler, PoolHoldsAResendAndADenseBlock) {
 TEST(Scheduler, ShortPoolDefersTheInboxToTheNextBlock) {
   Host h(128);
   for (int i = 1; i <= 3; ++i) h.e->SendMsgToDSP(0, 3, 0, i, 0.0f);
-  const int reserve = h.e->audioReserve;
-  h.e->audioReserve = h.e->messagePool.capacity();  // nothing may be taken now
+  const int reserve = h.e->graph.audioReserve;
+  h.e->graph.audioReserve = h.e->graph.messagePool.capacity();  // nothing may be taken now
   h.block(64);
   EXPECT_TRUE(journal().queued.empty());
-  h.e->audioReserve = reserve;
+  h.e->graph.audioReserve = reserve;
   h.block(64);
   ASSERT_EQ(journal().queued.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(journal().queued[i].intValue, i + 1);
@@ -163,9 +163,9 @@ TEST(Scheduler, ValuesSentBeforeASuspendApplyAfterTheResume) {
   h.block(4096);
   {
     qx::AudioThreadScope audio;
-    h.e->SendMsgToDSP(h.e->sampleClock + 10, 3, 0, 1, 0.0f);  // queued in the module
+    h.e->SendMsgToDSP(h.e->graph.sampleClock + 10, 3, 0, 1, 0.0f);  // queued in the module
   }
-  h.e->SendMsgToDSP(h.e->sampleClock, 3, 0, 2, 0.0f);  // waiting in the inbox
+  h.e->SendMsgToDSP(h.e->graph.sampleClock, 3, 0, 2, 0.0f);  // waiting in the inbox
   h.e->suspend();
   h.e->resume();
   journal().clear();

@@ -82,9 +82,9 @@ file(WRITE ${dw_resource_source}.new "${dw_resource_text}")
 file(COPY_FILE ${dw_resource_source}.new ${dw_resource_source} ONLY_IF_DIFFERENT)
 file(REMOVE ${dw_resource_source}.new)
 
-target_sources(dw_engine PRIVATE ${dw_resource_source})
+target_sources(dw_platform PRIVATE ${dw_resource_source})
 # The compiler's dependency scan does not see .incbin: name the files explicitly.
 set_source_files_properties(${dw_resource_source} PROPERTIES OBJECT_DEPENDS "${dw_resource_files}")
 if(dw_resource_targets)
-  add_dependencies(dw_engine ${dw_resource_targets})
+  add_dependencies(dw_platform ${dw_resource_targets})
 endif()

@@ -83,3 +83,6 @@ class AudioEffect {
   VstInt32 curProgram = 0;
   AEffect cEffect;
 };
+
+// Supplied by the plug-in module: its plug-in object for a host; null when it cannot be made.
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster);

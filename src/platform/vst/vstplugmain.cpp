@@ -1,8 +1,6 @@
 // The plug-in module's entry points, the only symbols it exports.
 #include "audioeffect.h"
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster);
-
 namespace {
 
 AEffect* createPlugin(audioMasterCallback audioMaster) {

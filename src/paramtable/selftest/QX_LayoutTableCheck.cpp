@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "QX_EngineConstants.h"
+#include "QX_TagCounts.h"
 #include "QX_LayoutTableScan.h"
 #include "QX_TagMap.h"
 

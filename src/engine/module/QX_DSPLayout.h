@@ -1,10 +1,10 @@
-// The DSP layout table's record format, the constants it feeds into module inputs, and
-// the registry of module classes by type id.
+// The DSP layout table's record format, the registry of module classes by type id, and
+// the description of a graph that a plug-in object is built with.
 #pragma once
 
 #include <cstdint>
 
-class QX_DSP_VST;
+class QX_EngineFace;
 class QX_ModuleBase;
 class QX_VoiceAllocator;
 
@@ -47,7 +47,7 @@ inline bool isAllocatorType(int t) { return t >= kFirstAllocatorType && t <= kLa
 
 // A module class's constructor as the builder calls it: the voice allocator built last
 // and the voice being built are passed to the classes that take them.
-using QX_ModuleCreate = QX_ModuleBase* (*)(QX_DSP_VST* engine, int inVoiceGroup,
+using QX_ModuleCreate = QX_ModuleBase* (*)(QX_EngineFace* engine, int inVoiceGroup,
                                            QX_VoiceAllocator* allocator, int voice);
 
 struct QX_ModuleType {
@@ -68,4 +68,16 @@ struct QX_ModuleFactory {
 struct QX_DSPLayoutTable {
   const QX_DSPLayoutRecord* records;
   int count;
+};
+
+// Everything the engine needs to know of a product's graph: the table it is built from,
+// the classes that build it, the constants the table feeds into inputs (256 floats, ten
+// times the values the modules work with) and the per-process tables its modules read,
+// acquired by each plug-in object for its whole life.
+struct QX_GraphDescription {
+  QX_DSPLayoutTable table;
+  const QX_ModuleFactory* factory;
+  const float* fixedValues;
+  void (*acquireSharedTables)();  // may be null
+  void (*releaseSharedTables)();  // may be null
 };

@@ -1,7 +1,5 @@
 #include "QX_ModuleBase.h"
 
-#include "QX_DSP_VST.h"
-
 void QX_AppendLink(ModuleLink*& list, int16_t targetIndex, int16_t inPin, int16_t count,
                    int16_t step) {
   ModuleLink** end = &list;
@@ -17,37 +15,26 @@ void QX_FreeLinks(ModuleLink*& list) {
   }
 }
 
-QX_ModuleBase::QX_ModuleBase(QX_DSP_VST* engine, int inVoiceGroup)
+QX_ModuleBase::QX_ModuleBase(QX_EngineFace* engine, int inVoiceGroup)
     : engine(engine),
-      blockStartTime(engine->sampleClock),
-      blockSize(engine->maxBlock),
-      moduleIndex(engine->nextModuleIndex) {
-  engine->msgQueueTail[moduleIndex] = nullptr;
-  engine->moduleState[moduleIndex] = inVoiceGroup ? kVoiceOff : 0;
+      blockStartTime(engine->sampleClock()),
+      blockSize(engine->maxBlock()),
+      moduleIndex(engine->graph().nextModuleIndex),
+      graph(&engine->graph()) {
+  runState() = inVoiceGroup ? kVoiceOff : 0;
 }
 
 QX_ModuleBase::~QX_ModuleBase() {
-  QX_LinkMsg*& oldest = engine->msgQueueTail[moduleIndex];
-  while (oldest) {
-    QX_LinkMsg* next = oldest->newer;
-    engine->messagePool.give(oldest);
-    oldest = next;
-  }
-  msgQueueHead = nullptr;
+  while (QX_LinkMsg* m = takeOldest()) graph->messagePool.give(m);
   for (ModuleLink*& list : outputLinks) QX_FreeLinks(list);
-  for (float* buffer : ownedBuffers) delete[] buffer;
-}
-
-int32_t& QX_ModuleBase::runState() { return engine->moduleState[moduleIndex]; }
-
-bool QX_ModuleBase::hasPendingMessages() const {
-  return engine->msgQueueTail[moduleIndex] != nullptr;
+  for (int pin = 0; pin < kOutputPins; ++pin)
+    if (ownedOutputs & (uint64_t{1} << pin)) delete[] outputBuffers[pin];
 }
 
 float* QX_ModuleBase::allocateOutputBuffer(int16_t pin) {
   if (!outputBuffers[pin]) {
-    ownedBuffers[pin] = new float[static_cast<size_t>(engine->maxBlock) + 4]();
-    outputBuffers[pin] = ownedBuffers[pin];
+    outputBuffers[pin] = new float[static_cast<size_t>(engine->maxBlock()) + 4]();
+    ownedOutputs |= uint64_t{1} << pin;
   }
   return outputBuffers[pin];
 }
@@ -57,26 +44,30 @@ void QX_ModuleBase::SubProcess(int64_t, int64_t) { runState() |= kAsleep; }
 void QX_ModuleBase::Voice_Off() { runState() |= kVoiceOff; }
 
 void QX_ModuleBase::runRoutine(int64_t position, int64_t count) {
-  if (count > 0 && runState() == 0) (this->*currentRoutine)(position, count);
+  if (count > 0 && (runState() & QX_GraphCore::kEmptySlot) == 0)
+    (this->*currentRoutine)(position, count);
 }
 
 void QX_ModuleBase::AddLinkMsg(uint64_t time, int16_t inPin, int16_t active, int32_t intValue,
                                float floatValue, void* pointer) {
-  QX_LinkMsg* m = engine->messagePool.take();
-  if (!m) return;  // the pool is exhausted on the audio thread: the message is dropped
+  QX_LinkMsg* m = graph->messagePool.take();
+  if (!m) {
+    graph->droppedMessages.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
   *m = QX_LinkMsg{time, inPin, active, intValue, floatValue, pointer, nullptr, nullptr};
-  QX_LinkMsg*& oldest = engine->msgQueueTail[moduleIndex];
+  runState() |= QX_GraphCore::kQueued;
   if (!msgQueueHead) {
-    msgQueueHead = oldest = m;
+    msgQueueHead = msgQueueTail = m;
     return;
   }
   // Messages arrive mostly in time order: the walk from the newest usually stops at once.
   QX_LinkMsg* p = msgQueueHead;
   while (p && p->time > time) p = p->older;
   if (!p) {
-    m->newer = oldest;
-    oldest->older = m;
-    oldest = m;
+    m->newer = msgQueueTail;
+    msgQueueTail->older = m;
+    msgQueueTail = m;
     return;
   }
   m->older = p;
@@ -86,10 +77,27 @@ void QX_ModuleBase::AddLinkMsg(uint64_t time, int16_t inPin, int16_t active, int
   p->newer = m;
 }
 
+QX_LinkMsg* QX_ModuleBase::takeOldest() {
+  QX_LinkMsg* m = msgQueueTail;
+  if (!m) return nullptr;
+  msgQueueTail = m->newer;
+  if (msgQueueTail) {
+    msgQueueTail->older = nullptr;
+  } else {
+    msgQueueHead = nullptr;
+    runState() &= ~QX_GraphCore::kQueued;
+  }
+  return m;
+}
+
+void QX_ModuleBase::rewindPendingMessages() {
+  for (QX_LinkMsg* m = msgQueueTail; m; m = m->newer) m->time = 0;
+}
+
 void QX_ModuleBase::SendMsg(uint64_t time, int16_t outPin, int16_t active, int32_t intValue,
                             float floatValue, void* pointer) {
   QX_ForEachTarget(outputLinks[outPin], [&](int target, int16_t inPin) {
-    engine->modules[target]->AddLinkMsg(time, inPin, active, intValue, floatValue, pointer);
+    graph->modules[target]->AddLinkMsg(time, inPin, active, intValue, floatValue, pointer);
   });
 }
 
@@ -104,22 +112,14 @@ void QX_ModuleBase::LinkWith(QX_ModuleBase* target, int32_t targetIndex, int16_t
 }
 
 void QX_ModuleBase::ProcessBlock(int64_t position, int64_t length) {
-  blockStartTime = engine->sampleClock;
+  blockStartTime = engine->sampleClock();
   const uint64_t end = blockStartTime + static_cast<uint64_t>(length);
   int64_t remaining = length;
   int64_t pos = position;
-  QX_LinkMsg*& oldest = engine->msgQueueTail[moduleIndex];
-  while (oldest) {
-    QX_LinkMsg* m = oldest;
-    if (m->time >= end) {
-      runRoutine(pos, remaining);
-      return;
-    }
-    oldest = m->newer;
-    if (oldest) oldest->older = nullptr;
-    else msgQueueHead = nullptr;
+  while (msgQueueTail && msgQueueTail->time < end) {
+    QX_LinkMsg* m = takeOldest();
     const int64_t offset = static_cast<int64_t>(m->time - blockStartTime);
-    if (offset > 0) {
+    if (m->time > blockStartTime) {
       runRoutine(pos, offset);
       pos += offset;
       blockStartTime += static_cast<uint64_t>(offset);
@@ -127,8 +127,7 @@ void QX_ModuleBase::ProcessBlock(int64_t position, int64_t length) {
     }
     runState() &= ~kAsleep;
     UpdateInputs(m, pos);
-    engine->messagePool.give(m);
+    graph->messagePool.give(m);
   }
-  msgQueueHead = nullptr;
   runRoutine(pos, remaining);
 }

@@ -3,12 +3,11 @@
 
 #include <cstdint>
 
+#include "QX_TagCounts.h"
+
 namespace qx {
 
 constexpr int kMaxModules = 3200;       // module slots of the graph
-constexpr int kTagCount = 2538;         // tags 0..2537: parameters, GUI-only controls, internal ids
-constexpr int kHostParamCount = 2315;   // tags 0..2314 are host parameters
-constexpr int kTextParamCount = 20;     // tags 0..19 hold texts
 constexpr int kTextSlotSize = 260;      // bytes of one program text slot
 constexpr int kProgramCount = 128;
 constexpr int kProgramNameSize = 25;    // 24 characters and a NUL

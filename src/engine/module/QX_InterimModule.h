@@ -15,7 +15,7 @@ class QX_InterimModule : public QX_ModuleBase {
 // An interim class of a voice that talks to its voice allocator.
 class QX_InterimVoiceModule : public QX_InterimModule {
  public:
-  QX_InterimVoiceModule(QX_DSP_VST* engine, int inVoiceGroup, QX_VoiceAllocator* allocator,
+  QX_InterimVoiceModule(QX_EngineFace* engine, int inVoiceGroup, QX_VoiceAllocator* allocator,
                         int voice)
       : QX_InterimModule(engine, inVoiceGroup), allocator(allocator), voice(voice) {}
 
@@ -23,3 +23,10 @@ class QX_InterimVoiceModule : public QX_InterimModule {
   QX_VoiceAllocator* allocator;
   int voice;
 };
+
+// Declares an interim class that has nothing of its own yet.
+#define QX_INTERIM_MODULE(Name)                 \
+  class Name : public QX_InterimModule {        \
+   public:                                      \
+    using QX_InterimModule::QX_InterimModule;   \
+  };

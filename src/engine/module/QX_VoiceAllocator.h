@@ -1,6 +1,6 @@
 // What the graph builder and the per-voice modules need of a drum's voice allocator: the
-// voice group's geometry, a send to one voice, and starting and ending a voice. Every
-// allocator class derives from it.
+// voice group's geometry, a send to one voice, starting and ending a voice, and what
+// every allocator class does alike when the graph opens and suspends.
 #pragma once
 
 #include "QX_ModuleBase.h"
@@ -18,6 +18,11 @@ class QX_VoiceAllocator : public QX_ModuleBase {
 
   QX_ModuleBase* voiceModule(int voice, int m) const;
 
+  // [host: resume/suspend] Takes the rate-derived constants.
+  void open() override;
+  // [host: resume/suspend] Ends every voice.
+  void suspend() override;
+
   // [audio] Sends over an output's links to one voice only: each link's target
   // index + voice * step.
   virtual void SendMsg(uint64_t time, int16_t voice, int16_t outPin, int16_t active,
@@ -26,4 +31,6 @@ class QX_VoiceAllocator : public QX_ModuleBase {
   virtual void Voice_ON(int16_t voice);
   // [audio] Ends a voice: every module of it gets Voice_Off.
   virtual void Voice_OFF(int16_t voice);
+
+  float samplesPerMs = 0;
 };

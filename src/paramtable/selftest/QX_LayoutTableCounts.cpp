@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "QX_EngineConstants.h"
+#include "QX_TagCounts.h"
 #include "QX_LayoutTableScan.h"
 #include "QX_ParamTagTables.h"
 #include "QX_TagMap.h"

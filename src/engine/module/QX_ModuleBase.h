@@ -3,24 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "QX_EngineFace.h"
 #include "QX_ModuleMessages.h"
-
-class QX_DSP_VST;
 
 class QX_ModuleBase {
  public:
   static constexpr int kOutputPins = 64;
   static constexpr int kInputPins = 80;
   static constexpr int kGuiLinkSlots = 48;
-  // Run-state bits of the engine's moduleState word.
-  static constexpr int32_t kAsleep = 1;
-  static constexpr int32_t kVoiceOff = 2;
+  // Run-state bits of the module's state word.
+  static constexpr int32_t kAsleep = QX_GraphCore::kAsleep;
+  static constexpr int32_t kVoiceOff = QX_GraphCore::kVoiceOff;
 
   // An audio routine: processes count samples from buffer position position.
   using Routine = void (QX_ModuleBase::*)(int64_t position, int64_t count);
 
-  QX_ModuleBase(QX_DSP_VST* engine, int inVoiceGroup);
+  // [host: resume/suspend] Takes the next module slot of the engine's graph.
+  QX_ModuleBase(QX_EngineFace* engine, int inVoiceGroup);
   QX_ModuleBase(const QX_ModuleBase&) = delete;
   QX_ModuleBase& operator=(const QX_ModuleBase&) = delete;
 
@@ -40,11 +41,12 @@ class QX_ModuleBase {
   virtual void ProcessBlock(int64_t position, int64_t length) final;
   virtual void UpdateInputs(QX_LinkMsg* /*message*/, int64_t /*position*/) {}
   virtual float* GetOutputBufferPtr(int16_t pin) { return outputBuffers[pin]; }
-  // [audio] or [engine lock] Queues a message in time order; equal times keep their
-  // arrival order. The message comes from the engine's pool.
+  // [audio or engine lock] Queues a message in time order; equal times keep their
+  // arrival order. The message comes from the graph's pool; with the pool empty on the
+  // audio thread it is dropped and counted.
   virtual void AddLinkMsg(uint64_t time, int16_t inPin, int16_t active, int32_t intValue,
                           float floatValue, void* pointer);
-  // [audio] or [engine lock] Queues the message on every input linked to the output.
+  // [audio or engine lock] Queues the message on every input linked to the output.
   virtual void SendMsg(uint64_t time, int16_t outPin, int16_t active, int32_t intValue,
                        float floatValue, void* pointer);
   // [host: resume/suspend] Links an output to an input (the graph builder).
@@ -64,17 +66,22 @@ class QX_ModuleBase {
   virtual void SetProgramChanged() { programChanged = -1; }
   virtual void SetSubProcess(Routine routine) { currentRoutine = routine; }
 
-  // The module's run-state word in the engine.
-  int32_t& runState();
-  bool hasPendingMessages() const;
+  // [audio or engine lock] The module's run-state word (the queued mark included).
+  int32_t& runState() { return graph->moduleState[moduleIndex]; }
+  // [audio or engine lock] True while messages wait in the queue.
+  bool hasPendingMessages() const { return msgQueueTail != nullptr; }
+  // [host: resume/suspend] Gives waiting messages time 0, so they apply at the first
+  // sample after the clock restarts.
+  void rewindPendingMessages();
 
   float* outputBuffers[kOutputPins] = {};
   void* inputPointers[kInputPins] = {};
   int16_t guiLinkTags[kGuiLinkSlots] = {};
   int8_t guiLinkFlags[kGuiLinkSlots] = {};
   QX_ModuleBase* inputSources[kInputPins] = {};
-  QX_LinkMsg* msgQueueHead = nullptr;
-  QX_DSP_VST* engine;
+  QX_LinkMsg* msgQueueHead = nullptr;  // the newest waiting message
+  QX_LinkMsg* msgQueueTail = nullptr;  // the oldest: the next to apply
+  QX_EngineFace* engine;
   uint64_t blockStartTime;
   int32_t blockSize;
   int32_t typeId = -1;
@@ -86,10 +93,22 @@ class QX_ModuleBase {
  protected:
   // Allocates a zeroed buffer of maxBlock + 4 floats for an output, once.
   float* allocateOutputBuffer(int16_t pin);
+  // Makes one of the class's own routines the current one.
+  template <class Module>
+  void useRoutine(void (Module::*routine)(int64_t, int64_t)) {
+    static_assert(std::is_base_of_v<QX_ModuleBase, Module>);
+    SetSubProcess(static_cast<Routine>(routine));
+  }
+  // [audio or engine lock] The module at an index of the graph (creation order).
+  QX_ModuleBase* moduleAt(int index) const { return graph->modules[index]; }
+
+  QX_GraphCore* const graph;
 
  private:
   void runRoutine(int64_t position, int64_t count);
+  QX_LinkMsg* takeOldest();
 
   Routine currentRoutine = &QX_ModuleBase::NullProcess;
-  float* ownedBuffers[kOutputPins] = {};
+  uint64_t ownedOutputs = 0;  // bit p: outputBuffers[p] was allocated here
+  static_assert(kOutputPins <= 64);
 };

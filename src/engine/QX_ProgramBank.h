@@ -1,0 +1,90 @@
+// The bank of 128 programs: the records (exchanged byte for byte as chunks and files),
+// the program requested and the program in effect, names, text slots, the controller
+// map, the chunk copies handed to hosts and the state of the program-change fade.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "QX_DSP_VST_Program.h"
+
+class QX_ProgramBank {
+ public:
+  QX_ProgramBank();
+  QX_ProgramBank(const QX_ProgramBank&) = delete;
+  QX_ProgramBank& operator=(const QX_ProgramBank&) = delete;
+
+  static bool isProgram(int p) { return static_cast<unsigned>(p) < qx::kProgramCount; }
+
+  // [any-thread] The records; positions and map entries are read and written through
+  // relaxed atomic views, bulk copies happen under the engine lock.
+  QX_DSP_VST_Program* const records;
+
+  // --- Which program -----------------------------------------------------------------------
+  // [any-thread] The program last requested (getProgram), even while its switch waits for
+  // the fade.
+  int requested() const { return requestedProgram.load(std::memory_order_relaxed); }
+  void setRequested(int p) { requestedProgram.store(p, std::memory_order_relaxed); }
+  // [any-thread] The program in effect, with a count of switches and a mark while one is
+  // being carried out, in one atomic word: every use derives the record from it.
+  uint32_t effectWord() const { return effect.load(std::memory_order_acquire); }
+  static int programOf(uint32_t word) { return static_cast<int>(word & kProgramMask); }
+  static bool switching(uint32_t word) { return (word & kSwitchingMark) != 0; }
+  int inEffect() const { return programOf(effectWord()); }
+  // [audio or engine lock] Publishes p as the program in effect before its values are
+  // applied, and ends the switch after them.
+  void beginSwitch(int p);
+  void endSwitch();
+  // [audio or engine lock] True when word was read before the last switch began.
+  bool outdated(uint32_t word) const { return (word >> kEpochShift) != (effectWord() >> kEpochShift); }
+
+  // --- Positions ---------------------------------------------------------------------------
+  // [any-thread] The record a tag's position lives in for a program: program 0 for global
+  // parameters.
+  QX_DSP_VST_Program& recordStoring(int tag, int program);
+  // [any-thread] Stores a position in the program in effect (program 0 for a global tag)
+  // and returns the effect word it was stored under. A store that races a switch belongs
+  // to the program being switched to: it waits for the switch's values to be applied,
+  // and a store overtaken by the start of a switch is taken back from the program left.
+  uint32_t storeInEffect(int tag, float position);
+  // [any-thread] The stored position of a host tag in program p (program 0 for globals).
+  float positionIn(int tag, int program);
+
+  // --- Names and texts [any-thread] ---------------------------------------------------------
+  void setName(int program, const char* name);
+  // Copies the name (at most 24 characters) and its NUL into out.
+  void copyName(int program, char* out) const;
+  // Slot numbers are the low seven bits; the sign bit selects program 0 (a global text),
+  // else the program in effect.
+  char* textSlot(int32_t slot);
+  // Every text slot and name of the bank ends with a NUL.
+  void terminateTexts() { QX_TerminateTexts(records, qx::kProgramCount); }
+
+  // --- Controller map (program 0's is the one in use) --------------------------------------
+  int16_t controllerOf(int tag) const;
+  void assignController(int tag, int16_t controller);  // into every program's map
+  void copyGlobalMidiMap();                            // program 0's map into the others
+
+  // --- Chunks [engine lock] ----------------------------------------------------------------
+  // A copy of the requested program's record or of the bank, valid until the next call.
+  void* chunkCopy(bool isPreset);
+  // Takes one record (exactly a record's size) into the requested program, or the start
+  // of the bank; then the controller map and text ends are made whole.
+  void takeChunk(const void* data, int32_t byteSize);
+
+  // --- The program-change fade ---------------------------------------------------------------
+  float programFadeGain = 1.0f;           // [audio]
+  std::atomic<float> programFadeStep{0};  // [any-thread]
+  std::atomic<int> programFadeState{0};   // [any-thread] 0 none, 1 falling, 2 rising
+
+ private:
+  static constexpr uint32_t kProgramMask = 0xFF;
+  static constexpr uint32_t kSwitchingMark = 0x100;
+  static constexpr int kEpochShift = 9;
+
+  std::unique_ptr<QX_DSP_VST_Program[]> storage;
+  std::atomic<int> requestedProgram{0};
+  std::atomic<uint32_t> effect{0};
+  std::unique_ptr<uint8_t[]> chunkBuffer;
+};
