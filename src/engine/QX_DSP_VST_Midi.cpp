@@ -109,9 +109,10 @@ void QX_DSP_VST::Send_Midi_Key_to_DSP(int key, int value) {
   const bool on = static_cast<unsigned>(key) >= 256;
   const int note = key & 0xFF;
   const int status = (on ? 0x90 : 0x80) + keyChannel;
-  const uint64_t time = sampleClock() + (on ? 0 : 220);
+  const uint32_t lead = on ? 0 : 220;  // the note-off follows 220 samples later
   float f;
   static_assert(sizeof f == sizeof value);
   std::memcpy(&f, &value, sizeof f);  // the value's 32 bits travel unchanged
-  SendMsgToDSP(time, kMidiKeyTag, 0, midiWord(status, note, on ? keyOnVelocity : keyOffVelocity, 0), f);
+  const int32_t word = midiWord(status, note, on ? keyOnVelocity : keyOffVelocity, 0);
+  graph.sendToTag({sampleClock(), kMidiKeyTag, 0, word, f, 0, lead});
 }

@@ -9,10 +9,10 @@
 
 void QX_ModuleGraph::sendToTag(const QX_InboxMessage& message) {
   if (message.tag < 0 || message.tag >= qx::kTagCount) return;
-  if (qx::onAudioThread() || qx::holdsEngineLock()) return deliver(message);
+  if (!qx::onAudioThread() && !qx::holdsEngineLock()) return postToInbox(message);
   QX_InboxMessage m = message;
-  m.time = noLaterThanNow(m.time);
-  postToInbox(m);
+  m.time += m.lead;
+  deliver(m);
 }
 
 void QX_ModuleGraph::deliver(const QX_InboxMessage& m) {
@@ -23,13 +23,13 @@ void QX_ModuleGraph::deliver(const QX_InboxMessage& m) {
   });
 }
 
-// Senders off the audio thread stamp "now", or a moment ahead (a key's note-off). A time
-// far beyond that belongs to the count before a suspend restarted the clock, and would
-// otherwise wait until the clock caught up with it: it applies now.
-uint64_t QX_ModuleGraph::noLaterThanNow(uint64_t time) const {
-  constexpr uint64_t kLongestLead = 4096;
-  const uint64_t now = sampleClock.load(std::memory_order_relaxed);
-  return time > now + kLongestLead ? now : time;
+// A value from another thread applies at the first sample the engine processes after it
+// arrives (plus its lead), whatever its stamp: the sender read the clock before posting,
+// possibly before a suspend restarted it, and a stamp of that older count would otherwise
+// wait for the clock to catch up or pass values posted after it. One time for all keeps
+// the order in which they were posted.
+uint64_t QX_ModuleGraph::deliveryTime(const QX_InboxMessage& m) const {
+  return sampleClock.load(std::memory_order_relaxed) + m.lead;
 }
 
 // A full inbox means the audio thread is not draining it (or is far behind): the sender
@@ -41,7 +41,7 @@ void QX_ModuleGraph::postToInbox(const QX_InboxMessage& message) {
       qx::EngineLockScope lock(engineLock, std::adopt_lock);
       drainInbox();
       QX_InboxMessage m = message;
-      m.time = noLaterThanNow(m.time);
+      m.time = deliveryTime(m);
       if (!m.effectWord || !values.outdated(m.effectWord)) deliver(m);
       return;
     }
@@ -64,7 +64,7 @@ void QX_ModuleGraph::drainInbox() {
       return;
     }
     hasHeldBack = false;
-    m.time = noLaterThanNow(m.time);
+    m.time = deliveryTime(m);
     if (m.effectWord && values.outdated(m.effectWord)) values.restoreDspValue(m.tag);
     else deliver(m);
   }

@@ -18,6 +18,9 @@ struct QX_InboxMessage {
   // The program-in-effect word a program's own value was stored under; 0 for values
   // that belong to no program (global and GUI-only tags, MIDI).
   uint32_t effectWord = 0;
+  // Samples after the sample it is delivered for at which it applies (a key's note-off
+  // follows its note-on).
+  uint32_t lead = 0;
 };
 
 class QX_Inbox {

@@ -95,7 +95,7 @@ class QX_ModuleGraph : public QX_GraphCore {
   void sizeMessagePool();
   void deliver(const QX_InboxMessage& message);
   void postToInbox(const QX_InboxMessage& message);
-  uint64_t noLaterThanNow(uint64_t time) const;
+  uint64_t deliveryTime(const QX_InboxMessage& message) const;
   void runSubBlock(int64_t length);
 
   std::mutex& engineLock;

@@ -1,0 +1,26 @@
+# Fails when a module class or the drum graph includes a header of the engine mechanism
+# (the plug-in object above all): those layers see the engine only through its module face.
+# The compile already refuses such includes; this names the file and the header.
+cmake_minimum_required(VERSION 3.25)
+file(GLOB engine_headers RELATIVE ${SOURCE_DIR}/src/engine ${SOURCE_DIR}/src/engine/*.h)
+file(GLOB_RECURSE checked ${SOURCE_DIR}/src/control/* ${SOURCE_DIR}/src/sound/*
+     ${SOURCE_DIR}/src/drumgraph/* ${SOURCE_DIR}/src/engine/module/*)
+set(offences "")
+foreach(source ${checked})
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE ".*\"([^\"]+)\".*" "\\1" header "${line}")
+    get_filename_component(name "${header}" NAME)
+    if(name IN_LIST engine_headers)
+      file(RELATIVE_PATH where ${SOURCE_DIR} ${source})
+      list(APPEND offences "${where} includes ${name}")
+    endif()
+  endforeach()
+endforeach()
+if(NOT "QX_DSP_VST.h" IN_LIST engine_headers)
+  message(FATAL_ERROR "the plug-in object's header is not where the check looks for it")
+endif()
+if(offences)
+  string(REPLACE ";" "\n  " text "${offences}")
+  message(FATAL_ERROR "includes across the layers:\n  ${text}")
+endif()
