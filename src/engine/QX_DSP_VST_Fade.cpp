@@ -29,10 +29,13 @@ void QX_DSP_VST::applyProgramFade(float** outputs, VstInt32 n) {
   }
   fadeGain = gain;
   if (state == 1 && gain == 0.0f) {
+    const uint32_t requests = bank.fadeRequests.load();
     setProgChangeMuteProgram(bank.requested());
-    // A request made during the switch keeps its own falling state.
+    // A request made during the switch keeps the fade at its bottom: the next block
+    // switches again, to the program requested last.
     int expected = 1;
-    bank.programFadeState.compare_exchange_strong(expected, 2);
+    if (bank.fadeRequests.load() == requests)
+      bank.programFadeState.compare_exchange_strong(expected, 2);
   } else if (state == 2 && gain == 1.0f) {
     int expected = 2;
     bank.programFadeState.compare_exchange_strong(expected, 0);

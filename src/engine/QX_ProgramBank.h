@@ -77,6 +77,9 @@ class QX_ProgramBank {
   float programFadeGain = 1.0f;           // [audio]
   std::atomic<float> programFadeStep{0};  // [any-thread]
   std::atomic<int> programFadeState{0};   // [any-thread] 0 none, 1 falling, 2 rising
+  // [any-thread] Counts requests that go through the fade, so that the fade's bottom
+  // can tell whether another request came while it switched.
+  std::atomic<uint32_t> fadeRequests{0};
 
  private:
   static constexpr uint32_t kProgramMask = 0xFF;

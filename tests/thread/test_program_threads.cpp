@@ -63,6 +63,9 @@ TEST(ProgramThreads, ValuesDuringProgramSwitchesStayWithTheProgramInEffect) {
   QX_HeadlessPlugin plugin(dwtest::quietHost);
   ASSERT_LT(OptionCount[kValueTag], 2);
   ASSERT_FALSE(QX_RecordOfTag(kValueTag).hasFlag(kLayoutGlobal));
+  // Every program's slot 9 starts as a text the host thread's check accepts, whichever
+  // program is in effect when it reads.
+  for (int p = 0; p < qx::kProgramCount; ++p) std::strcpy(plugin.bank.records[p].textSlots[9], "text 0");
   plugin.setBlockSize(128);
   plugin.resume();
   Audio audio(plugin);
