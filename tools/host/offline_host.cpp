@@ -43,18 +43,17 @@ bool readFile(const std::string& path, std::vector<uint8_t>& data, std::string& 
     error = "cannot open " + path + ": " + std::strerror(errno);
     return false;
   }
-  data.resize(kMaxFileSize + 1);
-  size_t got = 0;
-  while (got < data.size()) {
-    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+  data.clear();
+  uint8_t block[1 << 16];
+  while (data.size() <= kMaxFileSize) {
+    const ssize_t n = ::read(fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error = "cannot read " + path + ": " + std::strerror(errno);
     if (n <= 0) break;
-    got += static_cast<size_t>(n);
+    data.insert(data.end(), block, block + n);
   }
   ::close(fd);
-  data.resize(got);
-  if (got > kMaxFileSize) error = path + " is larger than 64 MiB, far larger than any bank or program";
+  if (data.size() > kMaxFileSize) error = path + " is larger than 64 MiB, far larger than any bank or program";
   return error.empty();
 }
 
