@@ -1,12 +1,15 @@
 #include "offline_host.h"
 
 #include <dlfcn.h>
-#include <sndfile.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <limits>
 #include <sstream>
 
 namespace dwhost {
@@ -30,25 +33,64 @@ uint32_t readBigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// Far more than any bank: a larger file is a mistake, and /dev/zero never ends.
+constexpr size_t kMaxFileSize = size_t{64} << 20;
+
+// The whole file, or false with the cause in error.
+bool readFile(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  data.clear();
+  uint8_t block[1 << 16];
+  while (data.size() <= kMaxFileSize) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = "cannot read " + path + ": " + std::strerror(errno);
+    if (n <= 0) break;
+    data.insert(data.end(), block, block + n);
+  }
+  ::close(fd);
+  if (data.size() > kMaxFileSize) error = path + " is larger than 64 MiB, far larger than any bank or program";
+  return error.empty();
+}
+
+// Four bytes of a header as text, unprintable bytes shown as '?'.
+std::string fourCCText(const uint8_t* p) {
+  std::string text(reinterpret_cast<const char*>(p), 4);
+  for (char& c : text)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return text;
 }
 
 // The opaque chunk of a bank or program file: header magics checked, size bounded by
-// what the file holds.
-bool chunkOfFile(const std::vector<uint8_t>& file, const char (&kind)[5], size_t headerSize,
-                 std::vector<uint8_t>& chunk) {
-  if (file.size() < headerSize) return false;
-  if (readBigEndian32(&file[0]) != static_cast<uint32_t>(vstFourCC("CcnK"))) return false;
-  if (readBigEndian32(&file[8]) != static_cast<uint32_t>(vstFourCC(kind))) return false;
-  const size_t size = readBigEndian32(&file[headerSize - 4]);
-  if (size > file.size() - headerSize) return false;
-  chunk.assign(file.begin() + static_cast<std::ptrdiff_t>(headerSize),
-               file.begin() + static_cast<std::ptrdiff_t>(headerSize + size));
-  return true;
+// what the file holds; false with the cause in error.
+bool chunkOfFile(const std::vector<uint8_t>& file, const std::string& path, bool isPreset,
+                 std::vector<uint8_t>& chunk, std::string& error) {
+  const std::string noun = isPreset ? "preset" : "bank";
+  const char* kind = isPreset ? "FPCh" : "FBCh";
+  const auto kindId = static_cast<uint32_t>(isPreset ? vstFourCC("FPCh") : vstFourCC("FBCh"));
+  const size_t headerSize = isPreset ? 60 : 160;
+  if (file.size() < headerSize) {
+    error = path + " is too short for a " + noun + " file: " + std::to_string(file.size()) +
+            " bytes, and the header alone takes " + std::to_string(headerSize);
+  } else if (readBigEndian32(&file[0]) != static_cast<uint32_t>(vstFourCC("CcnK"))) {
+    error = path + " is not a " + noun + " file: it begins with '" + fourCCText(&file[0]) +
+            "', not 'CcnK'";
+  } else if (readBigEndian32(&file[8]) != kindId) {
+    error = path + " is not a " + noun + " file with an opaque chunk: its type is '" +
+            fourCCText(&file[8]) + "', not '" + kind + "'";
+  } else if (const size_t size = readBigEndian32(&file[headerSize - 4]); size > file.size() - headerSize) {
+    error = path + " is cut short: its chunk of " + std::to_string(size) + " bytes runs past the end (" +
+            std::to_string(file.size() - headerSize) + " bytes follow the header)";
+  } else {
+    chunk.assign(file.begin() + static_cast<std::ptrdiff_t>(headerSize),
+                 file.begin() + static_cast<std::ptrdiff_t>(headerSize + size));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -128,14 +170,27 @@ std::vector<uint8_t> OfflineHost::getChunk(bool isPreset) {
   return std::vector<uint8_t>(bytes, bytes + size);
 }
 
-bool OfflineHost::loadBankFile(const std::string& path) {
+bool OfflineHost::loadBankFile(const std::string& path) { return loadContainerFile(path, false); }
+
+bool OfflineHost::loadPresetFile(const std::string& path) { return loadContainerFile(path, true); }
+
+bool OfflineHost::loadContainerFile(const std::string& path, bool isPreset) {
   std::vector<uint8_t> file, chunk;
-  return readFile(path, file) && chunkOfFile(file, "FBCh", 160, chunk) && setChunk(chunk, false);
+  lastError.clear();
+  return readFile(path, file, lastError) && chunkOfFile(file, path, isPreset, chunk, lastError) &&
+         handChunk(chunk, isPreset, path);
 }
 
-bool OfflineHost::loadPresetFile(const std::string& path) {
-  std::vector<uint8_t> file, chunk;
-  return readFile(path, file) && chunkOfFile(file, "FPCh", 60, chunk) && setChunk(chunk, true);
+bool OfflineHost::loadChunkFile(const std::string& path, bool isPreset) {
+  std::vector<uint8_t> chunk;
+  lastError.clear();
+  return readFile(path, chunk, lastError) && handChunk(chunk, isPreset, path);
+}
+
+bool OfflineHost::handChunk(const std::vector<uint8_t>& chunk, bool isPreset, const std::string& path) {
+  if (setChunk(chunk, isPreset)) return true;
+  lastError = std::string("the plug-in refused the ") + (isPreset ? "preset" : "bank") + " chunk in " + path;
+  return false;
 }
 
 void OfflineHost::scheduleMidi(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2) {
@@ -175,16 +230,31 @@ void OfflineHost::processBlock(float** outputs, VstInt32 frames) {
   framePosition += frames;
 }
 
-std::vector<std::vector<float>> OfflineHost::render(int64_t frames) {
-  std::vector<std::vector<float>> out(kOutputs, std::vector<float>(static_cast<size_t>(frames)));
+bool OfflineHost::renderBlocks(int64_t frames, const BlockSink& sink) {
   const VstInt32 step = std::max<VstInt32>(1, blockSize);
+  std::vector<std::vector<float>> buffers(kOutputs, std::vector<float>(static_cast<size_t>(step)));
   float* pointers[kOutputs];
   for (int64_t done = 0; done < frames;) {
     const auto n = static_cast<VstInt32>(std::min<int64_t>(step, frames - done));
-    for (int ch = 0; ch < kOutputs; ++ch) pointers[ch] = out[ch].data() + done;
+    for (int ch = 0; ch < kOutputs; ++ch) {
+      std::fill(buffers[ch].begin(), buffers[ch].end(), 0.0f);
+      pointers[ch] = buffers[ch].data();
+    }
     processBlock(pointers, n);
+    if (!sink(pointers, n)) return false;
     done += n;
   }
+  return true;
+}
+
+std::vector<std::vector<float>> OfflineHost::render(int64_t frames) {
+  std::vector<std::vector<float>> out(kOutputs, std::vector<float>(static_cast<size_t>(frames)));
+  size_t at = 0;
+  renderBlocks(frames, [&](const float* const* outputs, VstInt32 n) {
+    for (int ch = 0; ch < kOutputs; ++ch) std::copy(outputs[ch], outputs[ch] + n, out[ch].begin() + at);
+    at += static_cast<size_t>(n);
+    return true;
+  });
   return out;
 }
 
@@ -240,26 +310,116 @@ VstIntPtr OfflineHost::answer(AEffect* /*effect*/, VstInt32 opcode, VstInt32 ind
   }
 }
 
-bool writeWav(const std::string& path, const std::vector<std::vector<float>>& outputs,
-              int sampleRate, bool stereoMix) {
-  if (outputs.empty()) return false;
-  const size_t frames = outputs[0].size();
-  const int channels = stereoMix ? 2 : static_cast<int>(outputs.size());
-  std::vector<float> interleaved(frames * static_cast<size_t>(channels), 0.0f);
-  for (size_t ch = 0; ch < outputs.size(); ++ch) {
-    const size_t target = stereoMix ? ch % 2 : ch;
-    for (size_t f = 0; f < frames; ++f) interleaved[f * channels + target] += outputs[ch][f];
-  }
+bool WavWriter::open(const std::string& path, int sampleRate, int outputCount, bool mix, int64_t frames) {
+  close();
+  channels = mix ? 2 : outputCount;
+  stereoMix = mix;
+  failed = false;
+  // The samples, with room to spare for the header, against what 32-bit sizes can count.
+  const bool large = static_cast<double>(frames) * channels * sizeof(float) > 4.0e9;
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) return false;
-  const sf_count_t written = sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames));
-  sf_close(file);
-  return written == static_cast<sf_count_t>(frames);
+  info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_FLOAT;
+  file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!file) lastError = sf_strerror(nullptr);
+  return file != nullptr;
 }
+
+bool WavWriter::append(const float* const* outputs, size_t outputCount, size_t frames) {
+  if (!file || failed) return false;
+  const auto width = static_cast<size_t>(channels);
+  interleaved.assign(frames * width, 0.0f);
+  for (size_t ch = 0; ch < outputCount; ++ch) {
+    const size_t target = stereoMix ? ch % 2 : ch;
+    if (target >= width) continue;
+    for (size_t f = 0; f < frames; ++f) interleaved[f * width + target] += outputs[ch][f];
+  }
+  const auto count = static_cast<sf_count_t>(frames);
+  if (sf_writef_float(file, interleaved.data(), count) == count) return true;
+  lastError = sf_strerror(file);
+  failed = true;
+  return false;
+}
+
+bool WavWriter::close() {
+  if (!file) return !failed;
+  if (sf_close(file) != 0 && !failed) {
+    lastError = "the file could not be finished";
+    failed = true;
+  }
+  file = nullptr;
+  return !failed;
+}
+
+bool writeWav(const std::string& path, const std::vector<std::vector<float>>& outputs,
+              int sampleRate, bool stereoMix) {
+  if (outputs.empty()) return false;
+  std::vector<const float*> pointers;
+  for (const auto& channel : outputs) pointers.push_back(channel.data());
+  WavWriter wav;
+  const auto frames = static_cast<int64_t>(outputs[0].size());
+  return wav.open(path, sampleRate, static_cast<int>(outputs.size()), stereoMix, frames) &&
+         wav.append(pointers.data(), pointers.size(), outputs[0].size()) && wav.close();
+}
+
+namespace {
+
+// A whole field in decimal or 0x hex; false when it is no such number. A number too
+// large for int64 is read as the largest (or smallest), for the range check to refuse.
+bool readWholeNumber(const std::string& text, int64_t& value) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* begin = text.data() + (hex ? 2 : 0);
+  const char* end = text.data() + text.size();
+  if (hex && *begin == '-') return false;
+  const auto [stop, problem] = std::from_chars(begin, end, value, hex ? 16 : 10);
+  if (stop != end) return false;
+  if (problem == std::errc::result_out_of_range)
+    value = text[0] == '-' ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  return problem == std::errc() || problem == std::errc::result_out_of_range;
+}
+
+struct FieldRange {
+  const char* name;
+  int64_t low, high;
+  std::string shown;  // the range as the message gives it
+};
+
+const FieldRange kFrameRange{"frame", 0, kMaxEventFrame, "0 and " + std::to_string(kMaxEventFrame)};
+const FieldRange kStatusRange{"status", 0x80, 0xEF, "0x80 and 0xEF (a channel message)"};
+const FieldRange kData1Range{"data1", 0, 127, "0 and 127"};
+const FieldRange kData2Range{"data2", 0, 127, "0 and 127"};
+
+// One field read and checked against its range; false with the reason.
+bool readField(const std::string& text, const FieldRange& range, int64_t& value, std::string& why) {
+  if (!readWholeNumber(text, value)) {
+    why = std::string(range.name) + " '" + text + "' is not a whole number (decimal or 0x hex)";
+    return false;
+  }
+  if (value >= range.low && value <= range.high) return true;
+  why = std::string(range.name) + " '" + text + "' is not between " + range.shown;
+  return false;
+}
+
+// One event line without its comment; false with the reason. An empty line gives no event.
+bool readEventLine(const std::string& line, std::vector<MidiMessage>& events, std::string& why) {
+  std::istringstream fields(line);
+  std::vector<std::string> word;
+  for (std::string w; fields >> w;) word.push_back(w);
+  if (word.empty()) return true;
+  if (word.size() != 4) {
+    why = std::to_string(word.size()) + " fields where four are expected: frame status data1 data2";
+    return false;
+  }
+  int64_t frame = 0, status = 0, data1 = 0, data2 = 0;
+  if (!readField(word[0], kFrameRange, frame, why) || !readField(word[1], kStatusRange, status, why) ||
+      !readField(word[2], kData1Range, data1, why) || !readField(word[3], kData2Range, data2, why))
+    return false;
+  events.push_back({frame, {uint8_t(status), uint8_t(data1), uint8_t(data2)}});
+  return true;
+}
+
+}  // namespace
 
 bool readEventFile(const std::string& path, std::vector<MidiMessage>& events, std::string& error) {
   std::ifstream in(path);
@@ -267,26 +427,16 @@ bool readEventFile(const std::string& path, std::vector<MidiMessage>& events, st
     error = "cannot open " + path;
     return false;
   }
-  std::string line;
+  std::string line, why;
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream fields(line);
-    std::string word[4];
-    int n = 0;
-    while (n < 4 && fields >> word[n]) ++n;
-    if (n == 0) continue;
-    try {
-      if (n != 4) throw std::invalid_argument("four numbers expected");
-      const int64_t frame = std::stoll(word[0], nullptr, 0);
-      const long s = std::stol(word[1], nullptr, 0), d1 = std::stol(word[2], nullptr, 0),
-                 d2 = std::stol(word[3], nullptr, 0);
-      if (frame < 0 || s < 0x80 || s > 0xEF || d1 < 0 || d1 > 127 || d2 < 0 || d2 > 127)
-        throw std::out_of_range("value out of range");
-      events.push_back({frame, {uint8_t(s), uint8_t(d1), uint8_t(d2)}});
-    } catch (const std::exception& e) {
-      error = path + ":" + std::to_string(lineNo) + ": " + e.what();
+    if (!readEventLine(line.substr(0, line.find('#')), events, why)) {
+      error = path + ":" + std::to_string(lineNo) + ": " + why;
       return false;
     }
+  }
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return false;
   }
   return true;
 }

@@ -2,7 +2,10 @@
 // and renders it offline: transport, MIDI at sample offsets, chunks, bank and preset files.
 #pragma once
 
+#include <sndfile.h>
+
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,6 +13,14 @@
 #include "vst2_abi.h"
 
 namespace dwhost {
+
+// The renders the tool accepts: sample rates a host may run at, and at most an hour.
+constexpr int kMinSampleRate = 1000;
+constexpr int kMaxSampleRate = 768000;
+constexpr int kMaxBlockSize = 8192;
+constexpr double kMaxSeconds = 3600.0;
+// The last frame an event file may name: the end of the longest render.
+constexpr int64_t kMaxEventFrame = int64_t{kMaxSampleRate} * 3600;
 
 // The host's transport as it answers the plug-in's time requests.
 struct Transport {
@@ -58,15 +69,22 @@ class OfflineHost {
 
   bool setChunk(const std::vector<uint8_t>& data, bool isPreset);
   std::vector<uint8_t> getChunk(bool isPreset);
-  // Reads an .fxb or .fxp file with an opaque chunk and hands the chunk to the plug-in.
+  // Reads an .fxb or .fxp file with an opaque chunk, or a raw chunk, and hands the chunk
+  // to the plug-in. False when the file cannot be read, is not such a file or the plug-in
+  // refuses the chunk; error() then names the file and the cause.
   bool loadBankFile(const std::string& path);
   bool loadPresetFile(const std::string& path);
+  bool loadChunkFile(const std::string& path, bool isPreset);
 
   Transport transport;
   void scheduleMidi(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2);
 
   // Sends the MIDI due in the next frames, then processes them into outputs (16 buffers).
   void processBlock(float** outputs, VstInt32 frames);
+  // Renders frames in host blocks of blockSize, handing each block's 16 outputs to sink;
+  // false as soon as the sink returns false.
+  using BlockSink = std::function<bool(const float* const* outputs, VstInt32 frames)>;
+  bool renderBlocks(int64_t frames, const BlockSink& sink);
   // Renders frames in host blocks of blockSize; returns the plug-in's 16 outputs.
   std::vector<std::vector<float>> render(int64_t frames);
   int64_t position() const { return framePosition; }
@@ -81,6 +99,8 @@ class OfflineHost {
  private:
   void sendDueEvents(VstInt32 frames);
   void fillTimeInfo();
+  bool loadContainerFile(const std::string& path, bool isPreset);
+  bool handChunk(const std::vector<uint8_t>& chunk, bool isPreset, const std::string& path);
 
   std::string pluginPath;
   VstIntPtr hostVersion;
@@ -98,12 +118,37 @@ class OfflineHost {
   std::vector<HostCall> callLog;
 };
 
-// Writes channels as a 32-bit float WAV file; a stereo mix sums the even outputs to the
-// left and the odd ones to the right.
+// A 32-bit float WAV file written block by block, so that a long render never has to be
+// held in memory. A file that would outgrow the 4 GB a WAV file can hold is written as
+// RF64, the WAV format's 64-bit form. A stereo mix sums the even outputs to the left and
+// the odd ones to the right.
+class WavWriter {
+ public:
+  WavWriter() = default;
+  ~WavWriter() { close(); }
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+
+  bool open(const std::string& path, int sampleRate, int outputCount, bool stereoMix, int64_t frames);
+  bool append(const float* const* outputs, size_t outputCount, size_t frames);
+  bool close();
+  const std::string& error() const { return lastError; }
+
+ private:
+  SNDFILE* file = nullptr;
+  int channels = 0;
+  bool stereoMix = false;
+  bool failed = false;
+  std::vector<float> interleaved;
+  std::string lastError;
+};
+
+// Writes channels as a 32-bit float WAV file, as WavWriter does.
 bool writeWav(const std::string& path, const std::vector<std::vector<float>>& outputs,
               int sampleRate, bool stereoMix);
 
-// Reads "frame status data1 data2" lines (numbers in decimal or 0x hex, '#' comments).
+// Reads "frame status data1 data2" lines: whole numbers in decimal or 0x hex, '#' starts
+// a comment. A bad line gives "path:LINE: reason".
 bool readEventFile(const std::string& path, std::vector<MidiMessage>& events, std::string& error);
 
 }  // namespace dwhost
