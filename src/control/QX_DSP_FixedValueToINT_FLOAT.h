@@ -16,6 +16,11 @@ class QX_DSP_FixedValueToINT_FLOAT : public QX_ModuleBase {
     kPreviousProgram = 63,
   };
   static constexpr int16_t kCurveOutput = 60;
+  enum InPin : int16_t { kInValue = 0 };  // + n, up to kLastValuePin: the value of output n
+  enum OutPin : int16_t {
+    kOutValue = 0,  // + n: input n's value v as int (int)v and float v / 10
+    kOutCurve = kCurveOutput,
+  };
 
   using QX_ModuleBase::QX_ModuleBase;
 

@@ -6,6 +6,9 @@
 
 class QX_DSP_FixedValueToVolt : public QX_ModuleBase {
  public:
+  enum InPin : int16_t { kInValue = 0 };    // + n: the fixed value of output n
+  enum OutPin : int16_t { kOutValue = 0 };  // + n: a tenth of input n's value
+
   using QX_ModuleBase::QX_ModuleBase;
 
   void SetInPtr(int16_t inPin, void* pointer) override;

@@ -6,6 +6,14 @@
 class QX_DSP_Poly_to_Mono : public QX_ModuleBase {
  public:
   static constexpr int16_t kMessageSinkPin = 31;
+  enum InPin : int16_t {
+    kInChannel = 0,  // + channel: one output of every voice
+    kInMessageSink = kMessageSinkPin,
+  };
+  enum OutPin : int16_t {
+    kOutChannel = 0,  // + channel: the voices' sum
+    kOutKeyHeld = 29,
+  };
   static constexpr int kMaxVoices = 16;
 
   QX_DSP_Poly_to_Mono(QX_EngineFace* engine, int inVoiceGroup);

@@ -1,17 +1,149 @@
 // The drum graph's DSP layout table, generated at compile time from per-drum, per-channel
 // and per-step rules.
+#include "QX_DSP_8xChoice_to_8.h"
+#include "QX_DSP_AD_Lev.h"
+#include "QX_DSP_Adder.h"
+#include "QX_DSP_CompExp_Knee_Math.h"
+#include "QX_DSP_Compressor_AHR.h"
+#include "QX_DSP_Counter_Indexing.h"
+#include "QX_DSP_DFD_General_Inst_SampleInfo.h"
+#include "QX_DSP_DFD_Inst_SamplePlayback.h"
+#include "QX_DSP_Drumweave_Accent.h"
+#include "QX_DSP_Drumweave_Flow_Logic.h"
+#include "QX_DSP_Drumweave_MidiNotesSeparator.h"
+#include "QX_DSP_Drumweave_MidiSwitch.h"
+#include "QX_DSP_Drumweave_MidiTrigger.h"
+#include "QX_DSP_FixedValueToINT_FLOAT.h"
+#include "QX_DSP_FixedValueToVolt.h"
+#include "QX_DSP_Float_Adder.h"
+#include "QX_DSP_Float_Converter_Switch.h"
+#include "QX_DSP_Float_to_Volt.h"
+#include "QX_DSP_GUI_Multi_AxB_C.h"
+#include "QX_DSP_GUI_Multi_AxB_plusC_xD.h"
+#include "QX_DSP_GUItoV_Glide_Multi.h"
+#include "QX_DSP_Host_Clock_x8.h"
+#include "QX_DSP_Level_ABxC.h"
+#include "QX_DSP_Level_AxBplusC.h"
+#include "QX_DSP_Level_to_dB.h"
+#include "QX_DSP_Metering2.h"
+#include "QX_DSP_Midi_Adder.h"
+#include "QX_DSP_Midi_to_Poly_Gen2.h"
+#include "QX_DSP_Multi_Filter.h"
+#include "QX_DSP_OSC_Multi_Out_x8.h"
+#include "QX_DSP_Pan_Multi.h"
+#include "QX_DSP_Pitch_to_PlayRateF.h"
+#include "QX_DSP_Pitch_to_PlaybackRate.h"
+#include "QX_DSP_Poly_to_Mono.h"
+#include "QX_DSP_Saturation.h"
+#include "QX_DSP_Wave_Freq_Display.h"
+#include "QX_DSP_XMix.h"
+#include "QX_DSP_XMixVol.h"
+#include "QX_DSP_dB_to_Level.h"
 #include "QX_DrumGraph.h"
 #include "QX_EngineConstants.h"
 #include "QX_ModuleBase.h"
+#include "QX_ModuleTypeIds.h"
+#include "QX_TagMap.h"
 
 namespace {
 
-constexpr int kDrums = 8;  // Kick, Snare, Clap, Tom, Perc1, Perc2, HiHat, Cymbal
-constexpr int kChannels = 8;
-constexpr int kSteps = 64;
+namespace pt = qx::paramtable;
+using namespace qx::types;
+
+constexpr int kDrums = kDrumCount;
+static_assert(kDrums == pt::kDrumCount);
+constexpr int kSnare = 1;  // drums in the order of pt::kDrumWords
 constexpr int kVoices = 16;
 constexpr int kRecordCount = 404;
-constexpr int kNoTag = -1;
+
+// The module classes by their roles in the layout.
+using VoltSource = QX_DSP_FixedValueToVolt;
+using NumberSource = QX_DSP_FixedValueToINT_FLOAT;
+using MidiAdder = QX_DSP_Midi_Adder;
+using Clock = QX_DSP_Host_Clock_x8;
+using Separator = QX_DSP_Drumweave_MidiNotesSeparator;
+using SoloCounter = QX_DSP_Float_Adder;
+using Calc = QX_DSP_GUI_Multi_AxB_C;
+using Calc4 = QX_DSP_GUI_Multi_AxB_plusC_xD;
+using Counter = QX_DSP_Counter_Indexing;
+using RowReader = QX_DSP_Float_Converter_Switch;
+using FlowLogic = QX_DSP_Drumweave_Flow_Logic;
+using Accent = QX_DSP_Drumweave_Accent;
+using Glide = QX_DSP_GUItoV_Glide_Multi;
+using Oscillators = QX_DSP_OSC_Multi_Out_x8;
+using Adder = QX_DSP_Adder;
+using Trigger = QX_DSP_Drumweave_MidiTrigger;
+using Switch = QX_DSP_Drumweave_MidiSwitch;
+using Selector = QX_DSP_8xChoice_to_8;
+using Loader = QX_DSP_DFD_General_Inst_SampleInfo;
+using Allocator = QX_DSP_Midi_to_Poly_Gen2;
+using VelocityLevel = QX_DSP_Float_to_Volt;
+using PitchRate = QX_DSP_Pitch_to_PlayRateF;
+using BodyRate = QX_DSP_Pitch_to_PlaybackRate;
+using Player = QX_DSP_DFD_Inst_SamplePlayback;
+using Crossfader = QX_DSP_XMix;
+using Filter = QX_DSP_Multi_Filter;
+using Envelope = QX_DSP_AD_Lev;
+using Collector = QX_DSP_Poly_to_Mono;
+using ModulationStage = QX_DSP_Level_ABxC;
+using Meter = QX_DSP_Metering2;
+using LevelToDb = QX_DSP_Level_to_dB;
+using CompCurve = QX_DSP_CompExp_Knee_Math;
+using DbToLevel = QX_DSP_dB_to_Level;
+using Smoother = QX_DSP_Compressor_AHR;
+using CompMix = QX_DSP_XMixVol;
+using Saturation = QX_DSP_Saturation;
+using PanPosition = QX_DSP_Level_AxBplusC;
+using Display = QX_DSP_Wave_Freq_Display;
+using PanMixer = QX_DSP_Pan_Multi;
+
+// Players read their rate from either converter class on the same output.
+static_assert(int{PitchRate::kOutRate} == int{BodyRate::kOutRate});
+
+// ---- What the shared multi-channel modules carry: drum k's value is channel run + k -------
+
+namespace flowAndBend {  // kFlowAmountAndBendRate
+constexpr int kFlowAmount = 0, kBendRate = 10;
+}
+namespace pitchAndVolume {  // kPitchOffsetAndVolume
+constexpr int kPitchOffset = 0, kVolume = 10;
+}
+namespace flowGlide {
+constexpr int kAmount = 0, kFrequency = 10, kPhase = 20, kRandomOffset = 30, kPan = 40;
+}
+namespace bendGlide {
+constexpr int kRate = 0, kPhase = 10, kBodyBend = 20, kAm = 30, kFilterBend = 40;
+}
+namespace channelGlide {
+constexpr int kLevel = 0, kPan = 10, kCompMix = 20, kDrive = 30, kSaturation = 40;
+}
+namespace layerGlide {
+constexpr int kLoFiMix = 0, kAirMix = 10, kHitLevel = 20, kBodyLevel = 30;
+}
+namespace filterGlide {  // the cutoff and the resonance glides alike
+constexpr int kVoice = 0, kHit = 10, kAir = 20;
+}
+namespace compGainGlide {
+constexpr int kGain = 0;
+}
+
+// Inputs of the adders and the collector by what they carry.
+constexpr int kFlowOscillatorIn = 0, kFlowOffsetIn = 1;
+constexpr int kCutoffIn = 0, kFilterBendIn = 1;
+constexpr int kLoFiIn = 0, kBodyIn = 1, kHitIn = 2;
+// The envelope adder and the final adder count the Air input only while the selectors agree.
+constexpr int kDryIn = 0, kAirIn = 1;
+constexpr int kVoiceChannel = 0, kDirectAirChannel = 1;
+
+// ---- The two constant sources ---------------------------------------------------------
+
+// The fixed-value entry on each value pin, in pin order: output n carries entry n's value.
+// Entries 0 to 50, but 39, hold their own number.
+constexpr int kVoltEntries[] = {0, 5, 10, 1, 134, 6, 130, 3, 2, 128, 11, 67, 107, 154, 15, 50, 152};
+constexpr int kNumberEntries[] = {0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,
+                                  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,
+                                  22,  23,  24,  25,  154, 155, 134, 57,  146, 147, 148,
+                                  149, 129, 150, 128, 55,  93,  130, 133, 59,  156};
 
 // Not constexpr: evaluating a call to it stops the compile, so a descriptor that does not
 // fit its fields never makes it into the table.
@@ -19,6 +151,14 @@ void descriptorOutOfRange() {}
 
 constexpr void require(bool ok) {
   if (!ok) descriptorOutOfRange();
+}
+
+template <int N>
+constexpr int outputCarrying(const int (&entries)[N], int entry) {
+  for (int n = 0; n < N; ++n)
+    if (entries[n] == entry) return n;
+  require(false);
+  return 0;
 }
 
 // Appends records and their descriptors in table order; unused descriptors end the list.
@@ -43,6 +183,15 @@ class LayoutWriter {
     require(sourceType >= qx::kFirstModuleType && sourceType <= qx::kLastModuleType);
     require(sourceOut >= 0 && sourceOut < QX_ModuleBase::kOutputPins);
     return input(pin, sourceOut, sourceType);
+  }
+  // Fixed-value entry `entry` as a message from the number source.
+  constexpr LayoutWriter& number(int pin, int entry) {
+    return from(pin, kFixedNumberSource,
+                NumberSource::kOutValue + outputCarrying(kNumberEntries, entry));
+  }
+  // A tenth of fixed-value entry `entry` as a constant buffer from the volt source.
+  constexpr LayoutWriter& volt(int pin, int entry) {
+    return from(pin, kFixedVoltSource, VoltSource::kOutValue + outputCarrying(kVoltEntries, entry));
   }
   // A GUI-link slot with flag 0.
   constexpr LayoutWriter& slot(int s, int tag) {
@@ -79,355 +228,574 @@ class LayoutWriter {
   }
 };
 
+// Glide channels run + k <- drum k's sound parameter `member`.
+constexpr void soundGlides(LayoutWriter& w, int run, pt::SoundMember member) {
+  for (int k = 0; k < kDrums; ++k) w.tag(Glide::kInChannel + run + k, pt::soundTag(k, member));
+}
+
+constexpr int glideOut(int run, int k) { return Glide::kOutChannel + run + k; }
+
 // ---- Records outside the drum blocks, in table order -------------------------------------
 
-constexpr void fixedToVolt(LayoutWriter& w) {
-  constexpr int entries[] = {0, 5, 10, 1, 134, 6, 130, 3, 2, 128, 11, 67, 107, 154, 15, 50, 152};
-  w.module(6005);
-  for (int p = 0; p < int(sizeof(entries) / sizeof(entries[0])); ++p) w.fixed(p, entries[p]);
+constexpr void voltSource(LayoutWriter& w) {
+  w.module(kFixedVoltSource);
+  for (int n = 0; n < int(sizeof(kVoltEntries) / sizeof(kVoltEntries[0])); ++n)
+    w.fixed(VoltSource::kInValue + n, kVoltEntries[n]);
 }
 
-constexpr void fixedToNumber(LayoutWriter& w) {
-  constexpr int entriesFrom26[] = {154, 155, 134, 57, 146, 147, 148, 149, 129,
-                                   150, 128, 55,  93,  130, 133, 59,  156};
-  w.module(6008);
-  for (int p = 0; p <= 25; ++p) w.fixed(p, p);
-  for (int i = 0; i < int(sizeof(entriesFrom26) / sizeof(entriesFrom26[0])); ++i)
-    w.fixed(26 + i, entriesFrom26[i]);
+constexpr void numberSource(LayoutWriter& w) {
+  w.module(kFixedNumberSource);
+  for (int n = 0; n < int(sizeof(kNumberEntries) / sizeof(kNumberEntries[0])); ++n)
+    w.fixed(NumberSource::kInValue + n, kNumberEntries[n]);
 }
 
-constexpr void midiAdder(LayoutWriter& w, int k) { w.module(6725 + k).from(19, 6008, 1); }
+// The link opens the hand-back path; its constant is a MIDI word the allocator ignores.
+constexpr void midiAdder(LayoutWriter& w, int k) {
+  w.module(midiAdderType(k)).number(MidiAdder::kInHandBack, 1);
+}
 
 constexpr void hostClock(LayoutWriter& w) {
-  w.module(6715).from(1, 6008, 1).tag(0, 2109).tag(4, 2110);
-  for (int j = 0; j < kChannels; ++j) w.tag(10 + j, 398 + 198 * j);
-  w.tag(18, 204);
-  for (int p = 20; p <= 29; ++p) w.from(p, 6008, 2);
+  w.module(kHostClock).number(Clock::kInResyncMode, 1);
+  w.tag(Clock::kInPlay, pt::kPlayTag).tag(Clock::kInPlayMode, pt::kPlayModeTag);
+  for (int k = 0; k < kDrums; ++k) w.tag(Clock::kInSpeed + k, pt::speedTag(k));
+  w.tag(Clock::kInSpeed + Clock::kFillChannel, pt::kFillSpeedTag);
+  for (int c = 0; c < Clock::kChannels; ++c) w.number(Clock::kInChannelEnable + c, 2);
+  w.number(Clock::kInPositionForm, 2);
 }
 
 constexpr void notesSeparator(LayoutWriter& w) {
-  w.module(6766).tag(0, 2317).tag(1, 2115).tag(2, 2165).tag(4, 2114).from(9, 6715, 18);
-  for (int j = 0; j < kChannels; ++j) w.tag(10 + j, 190 + j);
-  for (int i = 0; i < 6; ++i) w.tag(20 + i, 198 + i);
-  w.tag(27, 2167).tag(28, 2168).tag(29, 2148);
-  for (int i = 0; i < 16; ++i) w.tag(30 + i, 2132 + i);
-  w.slot(0, 2384);
+  using S = Separator;
+  w.module(kNotesSeparator).tag(S::kInMidi, pt::kMidiInputTag);
+  w.tag(S::kInPatternShift, pt::kPatternShiftTag).tag(S::kInHumanise, pt::kHumaniseTag);
+  w.tag(S::kInFixedVelocity, pt::kFixedVelTag);
+  w.from(S::kInFillPulse, kHostClock, Clock::kOutStepPulse + Clock::kFillChannel);
+  for (int k = 0; k < kDrums; ++k) w.tag(S::kInFillSwitch + k, pt::kFill.tag(k));
+  w.tag(S::kInFillPitchSweep, pt::kFillPitchSweepTag);
+  w.tag(S::kInFillPitchCurve, pt::kFillPitchCurveTag);
+  w.tag(S::kInFillPitchHeight, pt::kFillPitchHeightTag);
+  w.tag(S::kInFillAmpSweep, pt::kFillAmpSweepTag).tag(S::kInFillAmpCurve, pt::kFillAmpCurveTag);
+  w.tag(S::kInFillSustain, pt::kFillSustainTag);
+  w.tag(S::kInFillLength, pt::kFillLengthTag).tag(S::kInFillLoop, pt::kFillLoopTag);
+  w.tag(S::kInFillAmpHeight, pt::kFillAmpHeightTag);
+  for (int i = 0; i < S::kFillSteps; ++i) w.tag(S::kInFillVelocity + i, pt::kFillVel.tag(i));
+  w.slot(S::kSlotFillVelocitySequence, pt::kFillVelSeqTag);
 }
 
-constexpr void floatAdder(LayoutWriter& w) {
-  w.module(6099);
-  for (int j = 0; j < kChannels; ++j) w.tag(j, 54 + j);
+constexpr void soloCounter(LayoutWriter& w) {
+  w.module(kSoloCounter);
+  for (int k = 0; k < kDrums; ++k) w.tag(SoloCounter::kInValue + k, pt::kSolo.tag(k));
 }
 
-constexpr void multiAxB_C_6032(LayoutWriter& w) {
-  w.module(6032);
-  for (int j = 0; j < kChannels; ++j)
-    w.tag(j, 2321).tag(20 + j, 174 + j).tag(40 + j, 401 + 198 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(10 + j, 1820 + 40 * j).tag(30 + j, 1819 + 40 * j);
+// Mod wheel x Wheel Flow + Flow; Bend Rate x Bend.
+constexpr void flowAmountAndBendRate(LayoutWriter& w) {
+  w.module(kFlowAmountAndBendRate);
+  for (int k = 0; k < kDrums; ++k) {
+    const int c = flowAndBend::kFlowAmount + k;
+    w.tag(Calc::kInA + c, pt::kModTag).tag(Calc::kInB + c, pt::kWheelFlow.tag(k));
+    w.tag(Calc::kInC + c, pt::flowAmountTag(k));
+  }
+  for (int k = 0; k < kDrums; ++k) {
+    const int c = flowAndBend::kBendRate + k;
+    w.tag(Calc::kInA + c, pt::soundTag(k, pt::kSoundBendRate));
+    w.tag(Calc::kInB + c, pt::soundTag(k, pt::kSoundBend));
+  }
 }
 
-constexpr void multiAxB_C_6034(LayoutWriter& w) {
-  w.module(6034);
-  for (int j = 0; j < kChannels; ++j) w.tag(j, 2166).tag(40 + j, 1791 + 40 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(10 + j, 45).tag(30 + j, 2177 + j);
+// Master Pitch + Pitch; Main Volume x Boost.
+constexpr void pitchOffsetAndVolume(LayoutWriter& w) {
+  w.module(kPitchOffsetAndVolume);
+  for (int k = 0; k < kDrums; ++k) {
+    const int c = pitchAndVolume::kPitchOffset + k;
+    w.tag(Calc::kInA + c, pt::kMasterPitchTag)
+        .tag(Calc::kInC + c, pt::soundTag(k, pt::kSoundPitch));
+  }
+  for (int k = 0; k < kDrums; ++k) {
+    const int c = pitchAndVolume::kVolume + k;
+    w.tag(Calc::kInA + c, pt::kMainVolumeTag).tag(Calc::kInB + c, pt::kBoost.tag(k));
+  }
 }
+
+constexpr int flowAmountOut(int k) { return Calc::kOutResult + flowAndBend::kFlowAmount + k; }
+constexpr int pitchOffsetOut(int k) { return Calc::kOutResult + pitchAndVolume::kPitchOffset + k; }
 
 constexpr void stepCounter(LayoutWriter& w, int k) {
-  w.module(6353 + k).tag(1, 397 + 198 * k).from(6, 6715, 0).from(7, 6715, 10 + k).tag(9, 2109);
-  w.tag(8, 2157 + k).from(3, 6008, 1 + k);
-  if (k < 2) w.from(4, 6766, 39);
-  else w.tag(4, 2165);
-  w.from(29, 6008, 2).from(30, 6766, 9).slot(0, 2360 + k);
+  using C = Counter;
+  w.module(stepCounterType(k)).tag(C::kInLength, pt::lengthTag(k));
+  w.from(C::kInPlayState, kHostClock, Clock::kOutPlayState);
+  w.from(C::kInStepPulse, kHostClock, Clock::kOutStepPulse + k).tag(C::kInPlay, pt::kPlayTag);
+  w.tag(C::kInSwing, pt::kSwing.tag(k)).number(C::kInSeedScale, 1 + k);
+  // Kick and Snare take their own share of Humanise from the note separator.
+  if (k <= kSnare) w.from(C::kInTiming, kNotesSeparator, Separator::kOutKickSnareHumanise);
+  else w.tag(C::kInTiming, pt::kHumaniseTag);
+  w.number(C::kInPositionMode, 2);
+  w.from(C::kInPatternOffset, kNotesSeparator, Separator::kOutPatternOffset);
+  w.slot(C::kSlotPatternView, pt::kPatViews.tag(k));
 }
 
 // One row reader per step row of drum k: the counter's step selects one of 64 tags.
-constexpr void stepRow(LayoutWriter& w, int type, int k, int firstTag) {
-  w.module(type).from(0, 6353 + k, 0);
-  for (int s = 0; s < kSteps; ++s) w.tag(9 + s, firstTag + 198 * k + s);
+constexpr void rowReader(LayoutWriter& w, int type, int k, int (*stepTag)(int, int)) {
+  w.module(type).from(RowReader::kInIndex, stepCounterType(k), Counter::kOutStep);
+  for (int s = 0; s < pt::kStepCount; ++s) w.tag(RowReader::kInValue + s, stepTag(k, s));
 }
 
-constexpr void stepRows(LayoutWriter& w, int k) {
-  stepRow(w, 6073 + 3 * k, k, 205);  // pattern
-  stepRow(w, 6074 + 3 * k, k, 333);  // accent
-  stepRow(w, 6075 + 3 * k, k, 269);  // flam
+constexpr void rowReaders(LayoutWriter& w, int k) {
+  rowReader(w, patternRowType(k), k, pt::patStepTag);
+  rowReader(w, accentRowType(k), k, pt::accStepTag);
+  rowReader(w, flamRowType(k), k, pt::flamStepTag);
 }
 
 constexpr void flowLogic(LayoutWriter& w) {
-  w.module(6783);
-  for (int j = 0; j < kChannels; ++j) w.tag(j, 91 + 7 * j);
-  for (int j = 0; j < kChannels; ++j) w.from(10 + j, 6074 + 3 * j, 0);
-  for (int j = 0; j < kChannels; ++j) w.from(20 + j, 6353 + j, 1);
-  w.from(29, 6715, 1);
-  for (int j = 0; j < kChannels; ++j) w.tag(30 + j, 398 + 198 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(40 + j, 89 + 7 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(50 + j, 92 + 7 * j);
-  for (int j = 0; j < kChannels; ++j) w.from(60 + j, 6032, j);
-  for (int j = 0; j < kChannels; ++j) w.tag(70 + j, 2149 + j);
+  using F = FlowLogic;
+  w.module(kFlowLogic);
+  for (int k = 0; k < kDrums; ++k)
+    w.tag(F::kInResetMode + k, pt::kFlowSettings.tag(k, pt::kFlowReset));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(F::kInAccentStep + k, accentRowType(k), RowReader::kOutValue);
+  for (int k = 0; k < kDrums; ++k) w.from(F::kInCycle + k, stepCounterType(k), Counter::kOutCycle);
+  w.from(F::kInTempo, kHostClock, Clock::kOutTempo);
+  for (int k = 0; k < kDrums; ++k) w.tag(F::kInSpeed + k, pt::speedTag(k));
+  for (int k = 0; k < kDrums; ++k)
+    w.tag(F::kInFlowRate + k, pt::kFlowSettings.tag(k, pt::kFlowRate));
+  for (int k = 0; k < kDrums; ++k)
+    w.tag(F::kInRandomAmount + k, pt::kFlowSettings.tag(k, pt::kFlowRnd));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(F::kInFlowAmount + k, kFlowAmountAndBendRate, flowAmountOut(k));
+  for (int k = 0; k < kDrums; ++k) w.tag(F::kInOffset + k, pt::kFlowOff.tag(k));
 }
 
-constexpr void glide6016(LayoutWriter& w) {
-  w.module(6016);
-  for (int j = 0; j < kChannels; ++j) w.from(j, 6032, j);
-  for (int j = 0; j < kChannels; ++j) w.from(10 + j, 6783, 10 + j);
-  for (int j = 0; j < kChannels; ++j) w.tag(20 + j, 90 + 7 * j);
-  for (int j = 0; j < kChannels; ++j) w.from(30 + j, 6783, 20 + j);
-  for (int j = 0; j < kChannels; ++j) w.tag(40 + j, 88 + 7 * j);
+constexpr void flowGlides(LayoutWriter& w) {
+  using F = FlowLogic;
+  w.module(kFlowGlide);
+  for (int k = 0; k < kDrums; ++k)
+    w.from(Glide::kInChannel + flowGlide::kAmount + k, kFlowAmountAndBendRate, flowAmountOut(k));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(Glide::kInChannel + flowGlide::kFrequency + k, kFlowLogic, F::kOutFrequency + k);
+  for (int k = 0; k < kDrums; ++k)
+    w.tag(Glide::kInChannel + flowGlide::kPhase + k, pt::kFlowSettings.tag(k, pt::kFlowPhase));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(Glide::kInChannel + flowGlide::kRandomOffset + k, kFlowLogic, F::kOutRandomOffset + k);
+  for (int k = 0; k < kDrums; ++k)
+    w.tag(Glide::kInChannel + flowGlide::kPan + k, pt::kFlowSettings.tag(k, pt::kFlowPan));
 }
 
-// The two oscillator banks share their clock inputs and the order of their eight
-// per-channel pin pairs.
-constexpr int kOscPairPins[kChannels] = {17, 18, 27, 28, 37, 38, 47, 48};
-
-constexpr void oscBankHead(LayoutWriter& w, int type) {
-  w.module(type).from(0, 6005, 3).from(1, 6715, 0).from(2, 6005, 0).from(5, 6008, 2);
+// Both banks run at 1 Hz (pitch 0.1 in frequency mode) and restart with the transport.
+constexpr void oscillatorBank(LayoutWriter& w, int type) {
+  using O = Oscillators;
+  w.module(type).volt(O::kInBasePitch, 1).from(O::kInRunState, kHostClock, Clock::kOutPlayState);
+  w.volt(O::kInSync, 0).number(O::kInPitchMode, 2);
 }
 
-constexpr void osc6560(LayoutWriter& w) {
-  oscBankHead(w, 6560);
-  for (int j = 0; j < kChannels; ++j) w.from(29 + j, 6016, j);
-  for (int j = 0; j < kChannels; ++j) w.from(39 + j, 6016, 10 + j);
-  for (int j = 0; j < kChannels; ++j) w.from(49 + j, 6016, 20 + j);
-  for (int j = 0; j < kChannels; ++j) w.from(kOscPairPins[j], 6783, j);
-  w.from(58, 6008, 10);
+constexpr void flowOscillators(LayoutWriter& w) {
+  using O = Oscillators;
+  oscillatorBank(w, kFlowOscillators);
+  for (int k = 0; k < kDrums; ++k)
+    w.from(O::kInLevel + k, kFlowGlide, glideOut(flowGlide::kAmount, k));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(O::kInRatio + k, kFlowGlide, glideOut(flowGlide::kFrequency, k));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(O::kInPhaseOffset + k, kFlowGlide, glideOut(flowGlide::kPhase, k));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(O::phaseResetPin(k), kFlowLogic, FlowLogic::kOutRestart + k);
+  w.number(O::kInKeepRunning, 10);
 }
 
-constexpr void oscAdder(LayoutWriter& w, int k) {
-  w.module(6109 + k).from(0, 6560, k).from(1, 6016, 30 + k);
+// The drum's Flow signal: its Flow oscillator plus its random Flow offset.
+constexpr void flowAdder(LayoutWriter& w, int k) {
+  w.module(flowAdderType(k));
+  w.from(Adder::kInData + kFlowOscillatorIn, kFlowOscillators, Oscillators::kOutOscillator + k);
+  w.from(Adder::kInData + kFlowOffsetIn, kFlowGlide, glideOut(flowGlide::kRandomOffset, k));
 }
 
-constexpr void multiAxB_plusC_xD(LayoutWriter& w, int type, int firstTagD) {
+// (pitch bend x Bend Fract + Fracture) x the Fracture setting `member`.
+constexpr void fractureAmount(LayoutWriter& w, int type, pt::FractureMember member) {
   w.module(type);
-  for (int j = 0; j < kChannels; ++j)
-    w.tag(j, 2320).tag(10 + j, 182 + j).tag(20 + j, 402 + 198 * j).tag(30 + j, firstTagD + 3 * j);
+  for (int k = 0; k < kDrums; ++k) {
+    w.tag(Calc4::kInA + k, pt::kBendTag).tag(Calc4::kInB + k, pt::kBendFract.tag(k));
+    w.tag(Calc4::kInC + k, pt::fractureAmountTag(k));
+    w.tag(Calc4::kInD + k, pt::kFractureSettings.tag(k, member));
+  }
 }
 
 constexpr void accent(LayoutWriter& w) {
-  w.module(6784);
-  for (int row = 0; row < 4; ++row)
-    for (int j = 0; j < kChannels; ++j) w.tag(10 * row + j, 142 + row + 4 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(40 + j, 399 + 198 * j);
-  for (int j = 0; j < kChannels; ++j) w.from(50 + j, 6074 + 3 * j, 0);
+  struct Target {
+    int pin;
+    pt::AccentMember member;
+  };
+  constexpr Target kTargets[] = {{Accent::kInVelocityTarget, pt::kAccAmp},
+                                 {Accent::kInDecayTarget, pt::kAccDecay},
+                                 {Accent::kInPitchTarget, pt::kAccPitch},
+                                 {Accent::kInFilterTarget, pt::kAccFilter}};
+  w.module(kAccent);
+  for (const Target& t : kTargets)
+    for (int k = 0; k < kDrums; ++k) w.tag(t.pin + k, pt::kAccentSettings.tag(k, t.member));
+  for (int k = 0; k < kDrums; ++k) w.tag(Accent::kInAccentAmount + k, pt::accentAmountTag(k));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(Accent::kInAccentStep + k, accentRowType(k), RowReader::kOutValue);
 }
 
-constexpr void multi6039(LayoutWriter& w) {
-  w.module(6039);
-  for (int j = 0; j < kChannels; ++j)
-    w.tag(j, 21 + j).from(10 + j, 6034, 10 + j).from(30 + j, 6766, 8);
+// Level x Main Volume x Boost.
+constexpr void channelLevel(LayoutWriter& w) {
+  w.module(kChannelLevel);
+  for (int k = 0; k < kDrums; ++k) {
+    w.tag(Calc4::kInA + k, pt::kLevel.tag(k));
+    w.from(Calc4::kInB + k, kPitchOffsetAndVolume, Calc::kOutResult + pitchAndVolume::kVolume + k);
+    w.from(Calc4::kInD + k, kNotesSeparator, Separator::kOutNeverSent);
+  }
 }
 
-constexpr void glide6018(LayoutWriter& w) {
-  w.module(6018);
-  for (int j = 0; j < kChannels; ++j) w.from(j, 6039, j);
-  for (int j = 0; j < kChannels; ++j) w.tag(10 + j, 29 + j);
-  for (int j = 0; j < kChannels; ++j) w.tag(20 + j, 1818 + 40 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(30 + j, 1828 + 40 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(40 + j, 1827 + 40 * j);
+constexpr void channelGlides(LayoutWriter& w) {
+  w.module(kChannelGlide);
+  for (int k = 0; k < kDrums; ++k)
+    w.from(Glide::kInChannel + channelGlide::kLevel + k, kChannelLevel, Calc4::kOutResult + k);
+  for (int k = 0; k < kDrums; ++k)
+    w.tag(Glide::kInChannel + channelGlide::kPan + k, pt::kPan.tag(k));
+  soundGlides(w, channelGlide::kCompMix, pt::kSoundCompMix);
+  soundGlides(w, channelGlide::kDrive, pt::kSoundDrv);
+  soundGlides(w, channelGlide::kSaturation, pt::kSoundSat);
 }
 
-constexpr void midiTrigger(LayoutWriter& w, int k) {
-  w.module(6767 + k).from(0, 6073 + 3 * k, 0).from(1, 6784, k).from(2, 6784, 20 + k);
-  w.from(3, 6037, k).from(4, 6038, k).tag(5, 86 + 7 * k).from(6, 6109 + k, 0);
-  w.from(7, 6075 + 3 * k, 0).tag(8, 400 + 198 * k).tag(9, 2112).tag(10, 2113).from(11, 6715, 1);
-  w.tag(12, 398 + 198 * k).from(29, 6353 + k, 0);
-  w.tag(30, 2185 + k).tag(31, 2193 + k).tag(32, 2201 + k).tag(34, 2209 + k);
+constexpr void stepTrigger(LayoutWriter& w, int k) {
+  using T = Trigger;
+  w.module(stepTriggerType(k)).from(T::kInPattern, patternRowType(k), RowReader::kOutValue);
+  w.from(T::kInVelocityAccent, kAccent, Accent::kOutVelocityAccent + k);
+  w.from(T::kInPitchAccent, kAccent, Accent::kOutPitchAccent + k);
+  w.from(T::kInFracturePitch, kFracturePitch, Calc4::kOutResult + k);
+  w.from(T::kInFracture, kFractureStep, Calc4::kOutResult + k);
+  w.tag(T::kInFlowAmount, pt::kFlowSettings.tag(k, pt::kFlowAmp));
+  w.from(T::kInFlowSignal, flowAdderType(k), Adder::kOutSum);
+  w.from(T::kInFlamCount, flamRowType(k), RowReader::kOutValue);
+  w.tag(T::kInFlamLevel, pt::flamAmountTag(k)).tag(T::kInFlamFeel, pt::kFlamFeelTag);
+  w.tag(T::kInFlamMode, pt::kFlamModeTag).from(T::kInTempo, kHostClock, Clock::kOutTempo);
+  w.tag(T::kInSpeed, pt::speedTag(k)).from(T::kInStep, stepCounterType(k), Counter::kOutStep);
+  w.tag(T::kInNumberDepth, pt::kNumDepth.tag(k)).tag(T::kInNumberOffset, pt::kNumOff.tag(k));
+  w.tag(T::kInNumberTable, pt::kNumTab.tag(k)).tag(T::kInPitchMode, pt::kPitchMode.tag(k));
 }
 
-constexpr void midiSwitch(LayoutWriter& w, int k) {
-  w.module(6775 + k).from(0, 6766, k).from(1, 6767 + k, 0).from(2, 6766, 20 + k);
-  w.tag(3, 190 + k).from(4, 6766, 30 + k).from(5, 6784, 30 + k).tag(9, 46 + k).tag(10, 54 + k);
-  w.from(11, 6099, 0).tag(14, 2169 + k).tag(19, 1792 + 40 * k).tag(20, 87 + 7 * k);
-  w.from(21, 6109 + k, 0).from(22, 6784, 10 + k).from(23, 6032, k);
-  w.tag(29, 1809 + 40 * k).tag(30, 1811 + 40 * k).tag(32, 1808 + 40 * k).tag(33, 2117 + 2 * k);
-  w.tag(39, 1818 + 40 * k).slot(0, 2352 + k);
+constexpr void noteSwitch(LayoutWriter& w, int k) {
+  using S = Switch;
+  w.module(noteSwitchType(k)).from(S::kInLiveNotes, kNotesSeparator, Separator::kOutLiveNotes + k);
+  w.from(S::kInSequencerNotes, stepTriggerType(k), Trigger::kOutMidi);
+  w.from(S::kInFillNotes, kNotesSeparator, Separator::kOutFillNotes + k);
+  w.tag(S::kInFillSwitch, pt::kFill.tag(k));
+  w.from(S::kInFillActive, kNotesSeparator, Separator::kOutFillRunning + k);
+  w.from(S::kInFilterAccent, kAccent, Accent::kOutFilterAccent + k);
+  w.tag(S::kInMute, pt::kMute.tag(k)).tag(S::kInSolo, pt::kSolo.tag(k));
+  w.from(S::kInSoloCount, kSoloCounter, SoloCounter::kOutSum)
+      .tag(S::kInChokeTarget, pt::kChoke.tag(k));
+  w.tag(S::kInDecay, pt::soundTag(k, pt::kSoundDecay));
+  w.tag(S::kInFlowDecay, pt::kFlowSettings.tag(k, pt::kFlowDecay));
+  w.from(S::kInFlowSignal, flowAdderType(k), Adder::kOutSum);
+  w.from(S::kInAccentDecay, kAccent, Accent::kOutDecayAccent + k);
+  w.from(S::kInFlowAmount, kFlowAmountAndBendRate, flowAmountOut(k));
+  w.tag(S::kInAirDecay, pt::soundTag(k, pt::kSoundAirDecay));
+  w.tag(S::kInGate, pt::soundTag(k, pt::kSoundGate));
+  w.tag(S::kInAirAttack, pt::soundTag(k, pt::kSoundAirAttack));
+  w.tag(S::kInHardGate, pt::kAirGateSwitches.tag(k, pt::kHardGate));
+  w.tag(S::kInCompMix, pt::soundTag(k, pt::kSoundCompMix));
+  w.slot(S::kSlotTriggerIndicator, pt::kTriggerIndicators.tag(k));
 }
 
-constexpr void glide6017(LayoutWriter& w) {
-  w.module(6017);
-  for (int j = 0; j < kChannels; ++j) w.from(j, 6032, 10 + j);
-  for (int j = 0; j < kChannels; ++j) w.tag(10 + j, 1821 + 40 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(20 + j, 1801 + 40 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(30 + j, 1822 + 40 * j);
-  for (int j = 0; j < kChannels; ++j) w.tag(40 + j, 1826 + 40 * j);
+constexpr void bendGlides(LayoutWriter& w) {
+  w.module(kBendGlide);
+  for (int k = 0; k < kDrums; ++k)
+    w.from(Glide::kInChannel + bendGlide::kRate + k, kFlowAmountAndBendRate,
+           Calc::kOutResult + flowAndBend::kBendRate + k);
+  soundGlides(w, bendGlide::kPhase, pt::kSoundBendPhase);
+  soundGlides(w, bendGlide::kBodyBend, pt::kSoundBodyBend);
+  soundGlides(w, bendGlide::kAm, pt::kSoundAM);
+  soundGlides(w, bendGlide::kFilterBend, pt::kSoundFilterBend);
 }
 
-constexpr void osc6561(LayoutWriter& w) {
-  oscBankHead(w, 6561);
-  for (int j = 0; j < kChannels; ++j) w.from(29 + j, 6005, 2);
-  for (int j = 0; j < kChannels; ++j) w.from(39 + j, 6017, j);
-  for (int j = 0; j < kChannels; ++j) w.from(49 + j, 6017, 10 + j);
-  for (int j = 0; j < kChannels; ++j) w.from(kOscPairPins[j], 6775 + j, 2);
+// Each note restarts the drum's Bend oscillator at its phase offset.
+constexpr void bendOscillators(LayoutWriter& w) {
+  using O = Oscillators;
+  oscillatorBank(w, kBendOscillators);
+  for (int k = 0; k < kDrums; ++k) w.volt(O::kInLevel + k, 10);  // 1.0
+  for (int k = 0; k < kDrums; ++k)
+    w.from(O::kInRatio + k, kBendGlide, glideOut(bendGlide::kRate, k));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(O::kInPhaseOffset + k, kBendGlide, glideOut(bendGlide::kPhase, k));
+  for (int k = 0; k < kDrums; ++k)
+    w.from(O::phaseResetPin(k), noteSwitchType(k), Switch::kOutRestart);
 }
 
-constexpr void choice(LayoutWriter& w, int type, int firstGlideOut) {
+// Output k: drum k's Bend oscillator times its glided amount from the Bend glide's run.
+constexpr void bendSelector(LayoutWriter& w, int type, int bendRun) {
   w.module(type);
-  for (int j = 0; j < kChannels; ++j) w.from(j, 6017, firstGlideOut + j);
-  for (int j = 0; j < kChannels; ++j) w.from(10 + j, 6008, j);
-  for (int j = 0; j < kChannels; ++j) w.from(29 + j, 6561, j);
+  for (int k = 0; k < kDrums; ++k) w.from(Selector::kInLevel + k, kBendGlide, glideOut(bendRun, k));
+  for (int k = 0; k < kDrums; ++k) w.number(Selector::kInChoice + k, k);  // output k takes source k
+  for (int k = 0; k < kDrums; ++k)
+    w.from(Selector::kInSource + k, kBendOscillators, Oscillators::kOutOscillator + k);
 }
 
-// Drum k's element loader: tag k holds the element file path.
-constexpr void elementInfo(LayoutWriter& w, int k) { w.module(6482 + k).tag(0, k).slot(1, k); }
-
-// A block of per-drum tags: pin (firstPin + j) <- tag (firstTag + 40 j).
-constexpr void drumTags(LayoutWriter& w, int firstPin, int firstTag) {
-  for (int j = 0; j < kChannels; ++j) w.tag(firstPin + j, firstTag + 40 * j);
+// Drum k's element loader: its element file path is a text parameter.
+constexpr void elementLoader(LayoutWriter& w, int k) {
+  w.module(elementLoaderType(k)).tag(Loader::kInPath, pt::kElementFile.tag(k));
+  w.slot(Loader::kSlotFileEntry, pt::kElementFile.tag(k));
 }
 
-constexpr void glide6021(LayoutWriter& w) {
-  w.module(6021);
-  drumTags(w, 0, 1789);
-  drumTags(w, 10, 1804);
-  drumTags(w, 20, 1799);
-  drumTags(w, 30, 1803);
+constexpr void layerGlides(LayoutWriter& w) {
+  w.module(kLayerGlide);
+  soundGlides(w, layerGlide::kLoFiMix, pt::kSoundLoFi);
+  soundGlides(w, layerGlide::kAirMix, pt::kSoundRvbNoise);
+  soundGlides(w, layerGlide::kHitLevel, pt::kSoundHitLevel);
+  soundGlides(w, layerGlide::kBodyLevel, pt::kSoundBodyLevel);
 }
 
-constexpr void glide6023(LayoutWriter& w) {
-  w.module(6023);
-  drumTags(w, 0, 1825);
-  drumTags(w, 10, 1796);
-  drumTags(w, 20, 1807);
+constexpr void resonanceGlides(LayoutWriter& w) {
+  w.module(kResonanceGlide);
+  soundGlides(w, filterGlide::kVoice, pt::kSoundFilterRes);
+  soundGlides(w, filterGlide::kHit, pt::kSoundHitRes);
+  soundGlides(w, filterGlide::kAir, pt::kSoundAirRes);
 }
 
-constexpr void glide6022(LayoutWriter& w) {
-  w.module(6022).from(61, 6008, 2);
-  drumTags(w, 0, 1824);
-  drumTags(w, 10, 1794);
-  drumTags(w, 20, 1805);
+constexpr void cutoffGlides(LayoutWriter& w) {
+  w.module(kCutoffGlide).number(Glide::kInFrequencyMode, 2);
+  soundGlides(w, filterGlide::kVoice, pt::kSoundFilterCut);
+  soundGlides(w, filterGlide::kHit, pt::kSoundHitCut);
+  soundGlides(w, filterGlide::kAir, pt::kSoundAirCut);
 }
 
-constexpr void glide6020(LayoutWriter& w) {
-  w.module(6020);
-  drumTags(w, 0, 1817);
-  w.from(59, 6008, 2);
+constexpr void compGainGlides(LayoutWriter& w) {
+  w.module(kCompGainGlide);
+  soundGlides(w, compGainGlide::kGain, pt::kSoundCompGain);
+  w.number(Glide::kInExponential, 2);
 }
 
-// ---- Drum k's voice: 23 module records; the allocator is type 6812 + k -----------------
+// ---- Drum k's voice: 23 module records between the group's start and end ----------------
 
-// Optional tag on an input (kNoTag: none).
-constexpr void optionalTag(LayoutWriter& w, int pin, int tag) {
-  if (tag != kNoTag) w.tag(pin, tag);
+constexpr LayoutWriter& playRate(LayoutWriter& w, int k, PlayRate rate) {
+  w.module(playRateType(k, rate)).from(PitchRate::kInPitch, allocatorType(k), Allocator::kOutPitch);
+  return w.from(PitchRate::kInFirstOffset, kPitchOffsetAndVolume, pitchOffsetOut(k));
 }
 
-constexpr void playRateF(LayoutWriter& w, int k, int type, int tag) {
-  w.module(type).from(0, 6812 + k, 1).from(3, 6034, k);
-  optionalTag(w, 4, tag);
+// Player `layer` plays entry `layer` of the drum's element at the rate of `rateType`.
+constexpr LayoutWriter& samplePlayer(LayoutWriter& w, int k, SampleLayer layer, int rateType) {
+  w.module(samplePlayerType(k, layer))
+      .from(Player::kInElement, elementLoaderType(k), Loader::kOutElement);
+  w.number(Player::kInEntry, layer).from(Player::kInTrigger, allocatorType(k), Allocator::kOutGate);
+  return w.from(Player::kInRate, rateType, PitchRate::kOutRate);
 }
 
-// The six players read drum k's element and play its sample `sample`.
-constexpr void samplePlayer(LayoutWriter& w, int k, int type, int sample, int rate, int tag) {
-  w.module(type).from(0, 6482 + k, 0).from(1, 6008, sample).from(2, 6812 + k, 0).from(3, rate, 0);
-  optionalTag(w, 6, tag);
+// One coefficient set per run, one stage, cutoff as a pitch, gain 0.
+constexpr void layerFilter(LayoutWriter& w, int k, int type, int inputType, int inputOut,
+                           int glideRun, int typeTag) {
+  w.module(type).from(Filter::kInAudio, inputType, inputOut);
+  w.from(Filter::kInCutoff, kCutoffGlide, glideOut(glideRun, k));
+  w.from(Filter::kInResonance, kResonanceGlide, glideOut(glideRun, k));
+  w.volt(Filter::kInGain, 0).tag(Filter::kInType, typeTag).number(Filter::kInExtraStages, 0);
+  w.number(Filter::kInCutoffMode, 0).number(Filter::kInPerSample, 0);
+  w.from(Filter::kInGate, allocatorType(k), Allocator::kOutGate);
 }
 
-constexpr void voiceFilter(LayoutWriter& w, int k, int type, int input, int cutoffOut, int tag) {
-  w.module(type).from(0, input, 0).from(2, 6022, cutoffOut).from(3, 6023, cutoffOut);
-  w.from(4, 6005, 0).tag(5, tag).from(6, 6008, 0).from(7, 6008, 0).from(8, 6008, 0);
-  w.from(11, 6812 + k, 0);
+constexpr void crossfader(LayoutWriter& w, int type, int k, SampleLayer a, SampleLayer b,
+                          int glideRun) {
+  w.module(type).from(Crossfader::kInA, samplePlayerType(k, a), Player::kOutLeft);
+  w.from(Crossfader::kInB, samplePlayerType(k, b), Player::kOutLeft);
+  w.from(Crossfader::kInControl, kLayerGlide, glideOut(glideRun, k));
 }
 
-constexpr void voiceVelocityAndLayers(LayoutWriter& w, int k) {
-  const int alloc = 6812 + k, t = 40 * k;
-  w.module(6052 + k).from(0, alloc, 2);
-  w.module(6060 + k).from(0, alloc, 2).tag(9, 1810 + t);
-  playRateF(w, k, 6507 + 3 * k, kNoTag);
-  samplePlayer(w, k, 6432 + 6 * k, 0, 6507 + 3 * k, kNoTag);
-  playRateF(w, k, 6508 + 3 * k, 1790 + t);
-  samplePlayer(w, k, 6433 + 6 * k, 1, 6508 + 3 * k, kNoTag);
-  w.module(6253 + k).from(0, 6432 + 6 * k, 0).from(1, 6433 + 6 * k, 0).from(2, 6021, k);
-  playRateF(w, k, 6509 + 3 * k, 1793 + t);
-  samplePlayer(w, k, 6434 + 6 * k, 2, 6509 + 3 * k, 1799 + t);
+constexpr void voiceLevelsAndLoFi(LayoutWriter& w, int k) {
+  w.module(velocityLevelType(k))
+      .from(VelocityLevel::kInValue, allocatorType(k), Allocator::kOutVelocity);
+  w.module(airLevelType(k))
+      .from(VelocityLevel::kInValue, allocatorType(k), Allocator::kOutVelocity);
+  w.tag(VelocityLevel::kInMultiplier, pt::soundTag(k, pt::kSoundAirLevel));
+  playRate(w, k, kNoteRate);
+  samplePlayer(w, k, kLoFiLayerA, playRateType(k, kNoteRate));
+  playRate(w, k, kLoFiTuneRate).tag(PitchRate::kInSecondOffset, pt::soundTag(k, pt::kSoundTune));
+  samplePlayer(w, k, kLoFiLayerB, playRateType(k, kLoFiTuneRate));
+  crossfader(w, loFiMixType(k), k, kLoFiLayerA, kLoFiLayerB, layerGlide::kLoFiMix);
 }
 
-constexpr void voiceNoiseAndClick(LayoutWriter& w, int k) {
-  const int alloc = 6812 + k, t = 40 * k;
-  voiceFilter(w, k, 6643 + 2 * k, 6434 + 6 * k, 10 + k, 1795 + t);
-  w.module(6385 + 2 * k).from(0, 6643 + 2 * k, 0).from(2, 6021, 20 + k).from(3, alloc, 0);
-  w.tag(4, 1797 + t).tag(6, 1798 + t);
-  w.module(6497 + k).from(0, 6220, k).from(3, alloc, 1).from(4, 6034, k).tag(5, 1800 + t);
-  samplePlayer(w, k, 6435 + 6 * k, 3, 6497 + k, 1803 + t);
-  w.module(6384 + 2 * k).from(0, 6435 + 6 * k, 0).from(2, 6021, 30 + k).from(3, alloc, 0);
-  w.tag(6, 1802 + t);
-  samplePlayer(w, k, 6436 + 6 * k, 4, 6507 + 3 * k, 1810 + t);
-  samplePlayer(w, k, 6437 + 6 * k, 5, 6507 + 3 * k, 1810 + t);
-  w.module(6261 + k).from(0, 6436 + 6 * k, 0).from(1, 6437 + 6 * k, 0).from(2, 6021, 10 + k);
-  voiceFilter(w, k, 6644 + 2 * k, 6261 + k, 20 + k, 1806 + t);
+constexpr void voiceHitAndBody(LayoutWriter& w, int k) {
+  const int alloc = allocatorType(k);
+  playRate(w, k, kHitTuneRate).tag(PitchRate::kInSecondOffset, pt::soundTag(k, pt::kSoundHitTune));
+  samplePlayer(w, k, kHitLayer, playRateType(k, kHitTuneRate))
+      .tag(Player::kInEnable, pt::soundTag(k, pt::kSoundHitLevel));
+  layerFilter(w, k, hitFilterType(k), samplePlayerType(k, kHitLayer), Player::kOutLeft,
+              filterGlide::kHit, pt::soundTag(k, pt::kSoundHitFilter));
+  w.module(hitEnvelopeType(k)).from(Envelope::kInAudio, hitFilterType(k), Filter::kOutAudio);
+  w.from(Envelope::kInLevel, kLayerGlide, glideOut(layerGlide::kHitLevel, k));
+  w.from(Envelope::kInTrigger, alloc, Allocator::kOutGate);
+  w.tag(Envelope::kInAttack, pt::soundTag(k, pt::kSoundHitAttack));
+  w.tag(Envelope::kInDecay, pt::soundTag(k, pt::kSoundHitDecay));
+  w.module(bodyRateType(k)).from(BodyRate::kInPitch, kBodyBendSelector, Selector::kOutSelected + k);
+  w.from(BodyRate::kInFirstOffset, alloc, Allocator::kOutPitch);
+  w.from(BodyRate::kInSecondOffset, kPitchOffsetAndVolume, pitchOffsetOut(k));
+  w.tag(BodyRate::kInThirdOffset, pt::soundTag(k, pt::kSoundBodyTune));
+  samplePlayer(w, k, kBodyLayer, bodyRateType(k))
+      .tag(Player::kInEnable, pt::soundTag(k, pt::kSoundBodyLevel));
+  w.module(bodyEnvelopeType(k))
+      .from(Envelope::kInAudio, samplePlayerType(k, kBodyLayer), Player::kOutLeft);
+  w.from(Envelope::kInLevel, kLayerGlide, glideOut(layerGlide::kBodyLevel, k));
+  w.from(Envelope::kInTrigger, alloc, Allocator::kOutGate);
+  w.tag(Envelope::kInDecay, pt::soundTag(k, pt::kSoundBodyDecay));
 }
 
-constexpr void voiceEnvelopesAndOutput(LayoutWriter& w, int k) {
-  const int alloc = 6812 + k, sw = 6775 + k;
-  w.module(6117 + k).from(0, 6253 + k, 0).from(1, 6384 + 2 * k, 0).from(2, 6385 + 2 * k, 0);
-  w.module(6400 + k).from(0, 6117 + k, 0).from(2, 6052 + k, 0).from(3, alloc, 0);
-  w.from(5, 6008, 20).from(6, sw, 1);
-  w.module(6408 + k).from(0, 6644 + 2 * k, 0).from(2, 6060 + k, 0).from(3, alloc, 0);
-  w.from(4, sw, 11).from(5, sw, 10).from(6, sw, 9).from(19, 6400 + k, 0);
-  w.module(6125 + k).from(0, 6400 + k, 0).from(1, 6408 + k, 0).tag(21, 2116 + 2 * k);
-  w.from(41, 6008, 0);
-  w.module(6669 + k).from(29, 6408 + k, 0).from(0, 6125 + k, 0).from(2, 6133 + k, 0);
-  w.from(3, 6023, k).from(4, 6005, 0).tag(5, 1823 + 40 * k).from(6, 6008, 0).from(7, 6008, 0);
-  w.from(11, alloc, 0);
+constexpr void voiceAir(LayoutWriter& w, int k) {
+  const int airLevel = pt::soundTag(k, pt::kSoundAirLevel);
+  samplePlayer(w, k, kAirLayerA, playRateType(k, kNoteRate)).tag(Player::kInEnable, airLevel);
+  samplePlayer(w, k, kAirLayerB, playRateType(k, kNoteRate)).tag(Player::kInEnable, airLevel);
+  crossfader(w, airMixType(k), k, kAirLayerA, kAirLayerB, layerGlide::kAirMix);
+  layerFilter(w, k, airFilterType(k), airMixType(k), Crossfader::kOutMix, filterGlide::kAir,
+              pt::soundTag(k, pt::kSoundAirFilter));
 }
 
-// ---- Drum k's block: 29 records from its voice-filter adder to its level --------------
+constexpr void voiceEnvelopes(LayoutWriter& w, int k) {
+  const int alloc = allocatorType(k), sw = noteSwitchType(k);
+  w.module(layerAdderType(k)).from(Adder::kInData + kLoFiIn, loFiMixType(k), Crossfader::kOutMix);
+  w.from(Adder::kInData + kBodyIn, bodyEnvelopeType(k), Envelope::kOutAudio);
+  w.from(Adder::kInData + kHitIn, hitEnvelopeType(k), Envelope::kOutAudio);
+  w.module(mainEnvelopeType(k)).from(Envelope::kInAudio, layerAdderType(k), Adder::kOutSum);
+  w.from(Envelope::kInLevel, velocityLevelType(k), VelocityLevel::kOutValue);
+  w.from(Envelope::kInTrigger, alloc, Allocator::kOutGate);
+  w.number(Envelope::kInHold, 20).from(Envelope::kInDecay, sw, Switch::kOutDecay);  // 20 ms
+  w.module(airEnvelopeType(k)).from(Envelope::kInAudio, airFilterType(k), Filter::kOutAudio);
+  w.from(Envelope::kInLevel, airLevelType(k), VelocityLevel::kOutValue);
+  w.from(Envelope::kInTrigger, alloc, Allocator::kOutGate);
+  w.from(Envelope::kInAttack, sw, Switch::kOutAirAttack)
+      .from(Envelope::kInHold, sw, Switch::kOutAirHold);
+  w.from(Envelope::kInDecay, sw, Switch::kOutAirDecay);
+  w.from(Envelope::kInSlave, mainEnvelopeType(k), Envelope::kOutAudio);
+}
+
+// Main plus Air envelope (Air here only while Air Direct is off) into the voice filter,
+// which ends the voice once it has died away.
+constexpr void voiceOutput(LayoutWriter& w, int k) {
+  w.module(envelopeAdderType(k))
+      .from(Adder::kInData + kDryIn, mainEnvelopeType(k), Envelope::kOutAudio);
+  w.from(Adder::kInData + kAirIn, airEnvelopeType(k), Envelope::kOutAudio);
+  w.tag(Adder::kInSelectorA + kAirIn, pt::kAirGateSwitches.tag(k, pt::kAirDirect));
+  w.number(Adder::kInSelectorB + kAirIn, 0);
+  w.module(voiceFilterType(k)).from(Filter::kInHoldAwake, airEnvelopeType(k), Envelope::kOutAudio);
+  w.from(Filter::kInAudio, envelopeAdderType(k), Adder::kOutSum);
+  w.from(Filter::kInCutoff, cutoffAdderType(k), Adder::kOutSum);
+  w.from(Filter::kInResonance, kResonanceGlide, glideOut(filterGlide::kVoice, k));
+  w.volt(Filter::kInGain, 0).tag(Filter::kInType, pt::soundTag(k, pt::kSoundFilter));
+  w.number(Filter::kInExtraStages, 0).number(Filter::kInCutoffMode, 0);
+  w.from(Filter::kInGate, allocatorType(k), Allocator::kOutGate);
+}
+
+// ---- Drum k's block: 29 records from its voice-filter cutoff adder to its level stage -------
+
+// Filter Cut (as a pitch) + Filter Bend + the note switch's filter accent, within 0 .. 1.1.
+constexpr void cutoffAdder(LayoutWriter& w, int k) {
+  w.module(cutoffAdderType(k))
+      .from(Adder::kInData + kCutoffIn, kCutoffGlide, glideOut(filterGlide::kVoice, k));
+  w.from(Adder::kInData + kFilterBendIn, kFilterBendSelector, Selector::kOutSelected + k);
+  w.from(Adder::kInOffset, noteSwitchType(k), Switch::kOutFilterAccent);
+  w.number(Adder::kInLowerLimit, 0).number(Adder::kInUpperLimit, 11);
+}
+
+constexpr void allocator(LayoutWriter& w, int k) {
+  w.module(allocatorType(k)).from(Allocator::kInMidi, noteSwitchType(k), Switch::kOutMidi);
+  for (int j = 0; j < kDrums; ++j)
+    w.from(Allocator::kInChoke + j, noteSwitchType(j), Switch::kOutChoke + k);
+  w.from(Allocator::kInReturnedMidi, midiAdderType(k), MidiAdder::kOutHandBack);
+}
+
+// The voices' sum, and the drum x (1 + its AM modulation).
+constexpr void collectorAndModulation(LayoutWriter& w, int k) {
+  w.module(collectorType(k))
+      .from(Collector::kInChannel + kVoiceChannel, voiceFilterType(k), Filter::kOutAudio);
+  w.from(Collector::kInChannel + kDirectAirChannel, airEnvelopeType(k), Envelope::kOutAudio);
+  w.module(modulationStageType(k))
+      .from(ModulationStage::kInA, kAmSelector, Selector::kOutSelected + k);
+  w.volt(ModulationStage::kInB, 10);  // 1.0
+  w.from(ModulationStage::kInC, collectorType(k), Collector::kOutChannel + kVoiceChannel);
+}
 
 constexpr void drumBlock(LayoutWriter& w, int k) {
-  w.module(6133 + k).from(0, 6022, k).from(1, 6221, k).from(56, 6775 + k, 3);
-  w.from(59, 6008, 0).from(60, 6008, 11);
-  w.module(6812 + k).from(0, 6775 + k, 0);
-  for (int j = 0; j < kChannels; ++j) w.from(50 + j, 6775 + j, 20 + k);
-  w.from(31, 6725 + k, 1);
+  cutoffAdder(w, k);
+  allocator(w, k);
   w.group(kVoices);
-  voiceVelocityAndLayers(w, k);
-  voiceNoiseAndClick(w, k);
-  voiceEnvelopesAndOutput(w, k);
+  voiceLevelsAndLoFi(w, k);
+  voiceHitAndBody(w, k);
+  voiceAir(w, k);
+  voiceEnvelopes(w, k);
+  voiceOutput(w, k);
   w.groupEnd();
-  w.module(6786 + k).from(0, 6669 + k, 0).from(1, 6408 + k, 0);
-  w.module(6167 + k).from(0, 6222, k).from(1, 6005, 2).from(2, 6786 + k, 0);
+  collectorAndModulation(w, k);
 }
 
-// ---- Drum k's channel strip and the outputs ------------------------------------------
+// ---- Drum k's compressor chain, saturation and pan, and the outputs ----------------------
 
-constexpr void channelStrip(LayoutWriter& w, int k) {
-  const int t = 40 * k, sw = 6775 + k;
-  w.module(6540 + k).from(0, 6167 + k, 0).from(9, sw, 19);
-  w.module(6321 + k).from(0, 6540 + k, 0);
-  w.module(6333 + k).from(0, 6321 + k, 0).tag(1, 1814 + t).tag(2, 1812 + t).tag(3, 1813 + t);
-  w.from(19, sw, 19);
-  w.module(6311 + k).from(0, 6333 + k, 0);
-  w.module(6343 + k).from(0, 6311 + k, 0).from(1, 6020, k).tag(2, 1815 + t).tag(4, 1816 + t);
-  w.from(9, sw, 19);
-  w.module(6271 + k).from(0, 6167 + k, 0).from(1, 6167 + k, 0).from(2, 6018, 20 + k);
-  w.from(4, 6343 + k, 0).from(19, 6008, 2);
+// Meter, curve and gain smoother run while the note switch reports the wet path in use.
+constexpr void compressorChain(LayoutWriter& w, int k) {
+  const int sw = noteSwitchType(k);
+  w.module(compMeterType(k))
+      .from(Meter::kInAudio, modulationStageType(k), ModulationStage::kOutResult);
+  w.from(Meter::kInOnA, sw, Switch::kOutCompInUse);
+  w.module(compLevelToDbType(k)).from(LevelToDb::kInLevel, compMeterType(k), Meter::kOutEnvelope);
+  w.module(compCurveType(k))
+      .from(CompCurve::kInLevel, compLevelToDbType(k), LevelToDb::kOutDecibels);
+  w.tag(CompCurve::kInThreshold, pt::soundTag(k, pt::kSoundCompThresh));
+  w.tag(CompCurve::kInKnee, pt::soundTag(k, pt::kSoundCompKnee));
+  w.tag(CompCurve::kInRatio, pt::soundTag(k, pt::kSoundCompRatio));
+  w.from(CompCurve::kInEnable, sw, Switch::kOutCompInUse);
+  w.module(compDbToLevelType(k))
+      .from(DbToLevel::kInDecibels, compCurveType(k), CompCurve::kOutGainChange);
+  w.module(compSmootherType(k))
+      .from(Smoother::kInTargetGain, compDbToLevelType(k), DbToLevel::kOutLevel);
+  w.from(Smoother::kInMakeupGain, kCompGainGlide, glideOut(compGainGlide::kGain, k));
+  w.tag(Smoother::kInAttack, pt::soundTag(k, pt::kSoundCompAtk));
+  w.tag(Smoother::kInRelease, pt::soundTag(k, pt::kSoundCompRel));
+  w.from(Smoother::kInEnable, sw, Switch::kOutCompInUse);
+  w.module(compMixType(k)).from(CompMix::kInA, modulationStageType(k), ModulationStage::kOutResult);
+  w.from(CompMix::kInB, modulationStageType(k), ModulationStage::kOutResult);
+  w.from(CompMix::kInMixPosition, kChannelGlide, glideOut(channelGlide::kCompMix, k));
+  w.from(CompMix::kInVolume, compSmootherType(k), Smoother::kOutGain);
+  w.number(CompMix::kInVolumeOnBOnly, 2);
 }
 
 constexpr void saturation(LayoutWriter& w, int k) {
-  w.module(6297 + k).from(0, 6271 + k, 0).from(2, 6018, 30 + k).from(3, 6018, 40 + k);
-  w.from(9, 6008, 2);
+  w.module(saturationType(k)).from(Saturation::kInAudio, compMixType(k), CompMix::kOutMix);
+  w.from(Saturation::kInDrive, kChannelGlide, glideOut(channelGlide::kDrive, k));
+  w.from(Saturation::kInMixA, kChannelGlide, glideOut(channelGlide::kSaturation, k));
+  w.number(Saturation::kInEnable, 2);
 }
 
-constexpr void channelAdder(LayoutWriter& w, int k) {
-  w.module(6141 + k).from(0, 6297 + k, 0).from(1, 6786 + k, 1).tag(21, 2116 + 2 * k);
-  w.from(41, 6008, 10);
+// Saturation plus the direct Air sum, which counts only while Air Direct is on (int 10).
+constexpr void finalAdder(LayoutWriter& w, int k) {
+  w.module(finalAdderType(k))
+      .from(Adder::kInData + kDryIn, saturationType(k), Saturation::kOutAudio);
+  w.from(Adder::kInData + kAirIn, collectorType(k), Collector::kOutChannel + kDirectAirChannel);
+  w.tag(Adder::kInSelectorA + kAirIn, pt::kAirGateSwitches.tag(k, pt::kAirDirect));
+  w.number(Adder::kInSelectorB + kAirIn, 10);
 }
 
-constexpr void oscLevel(LayoutWriter& w, int k) {
-  w.module(6179 + k).from(0, 6109 + k, 0).from(1, 6016, 40 + k).from(2, 6018, 10 + k);
-  w.from(19, 6008, 36).from(20, 6008, 5);
+// Flow x Flow Pan + Pan, within -0.5 .. 0.5.
+constexpr void panPosition(LayoutWriter& w, int k) {
+  w.module(panPositionType(k)).from(PanPosition::kInA, flowAdderType(k), Adder::kOutSum);
+  w.from(PanPosition::kInB, kFlowGlide, glideOut(flowGlide::kPan, k));
+  w.from(PanPosition::kInC, kChannelGlide, glideOut(channelGlide::kPan, k));
+  w.number(PanPosition::kInLowerLimit, 128).number(PanPosition::kInUpperLimit, 5);
 }
 
-// Each display shows four channels: adders firstDrum..firstDrum+3.
-constexpr void waveDisplay(LayoutWriter& w, int type, int firstDrum, int firstSlotTag) {
+// Each display posts the channel peaks of four drums from firstDrum, times Level and Boost.
+constexpr void levelDisplay(LayoutWriter& w, int type, int firstDrum) {
   w.module(type);
-  for (int i = 0; i < 4; ++i) w.from(i, 6141 + firstDrum + i, 0);
-  w.from(9, 6008, 0).from(14, 6008, 6);
-  for (int i = 0; i < 4; ++i) w.tag(19 + i, 21 + firstDrum + i).tag(29 + i, 2177 + firstDrum + i);
-  for (int i = 0; i < 4; ++i) w.slot(1 + i, firstSlotTag + i);
+  for (int i = 0; i < Display::kChannels; ++i)
+    w.from(Display::kInAudio + i, finalAdderType(firstDrum + i), Adder::kOutSum);
+  w.number(Display::kInEnable, 0).number(Display::kInMode, 6);
+  for (int i = 0; i < Display::kChannels; ++i) {
+    w.tag(Display::kInGain1 + i, pt::kLevel.tag(firstDrum + i));
+    w.tag(Display::kInGain2 + i, pt::kBoost.tag(firstDrum + i));
+  }
+  for (int i = 0; i < Display::kChannels; ++i)
+    w.slot(Display::kSlotChannel + i, pt::kDBMeters.tag(firstDrum + i));
 }
 
-constexpr void output(LayoutWriter& w) {
-  w.module(6284);
-  for (int j = 0; j < kChannels; ++j)
-    w.from(j, 6141 + j, 0).from(10 + j, 6179 + j, 0).from(20 + j, 6018, j).tag(30 + j, 37 + j);
-  w.from(63, 6008, 8);
+constexpr void panMixer(LayoutWriter& w) {
+  w.module(kPanMixer);
+  for (int k = 0; k < kDrums; ++k) {
+    w.from(PanMixer::kInSignal + k, finalAdderType(k), Adder::kOutSum);
+    w.from(PanMixer::kInPan + k, panPositionType(k), PanPosition::kOutResult);
+    w.from(PanMixer::kInLevel + k, kChannelGlide, glideOut(channelGlide::kLevel, k));
+    w.tag(PanMixer::kInPair + k, pt::kOut.tag(k));
+  }
+  w.number(PanMixer::kInPairsCleared, 8);  // every host pair is cleared each run
 }
 
 // ---- The whole table ----------------------------------------------------------------
@@ -438,47 +806,47 @@ constexpr void perDrum(LayoutWriter& w, Family family) {
 }
 
 constexpr void controlSection(LayoutWriter& w) {
-  fixedToVolt(w);
-  fixedToNumber(w);
+  voltSource(w);
+  numberSource(w);
   perDrum(w, midiAdder);
   hostClock(w);
   notesSeparator(w);
-  floatAdder(w);
-  multiAxB_C_6032(w);
-  multiAxB_C_6034(w);
+  soloCounter(w);
+  flowAmountAndBendRate(w);
+  pitchOffsetAndVolume(w);
   perDrum(w, stepCounter);
-  perDrum(w, stepRows);
+  perDrum(w, rowReaders);
   flowLogic(w);
-  glide6016(w);
-  osc6560(w);
-  perDrum(w, oscAdder);
-  multiAxB_plusC_xD(w, 6037, 63);
-  multiAxB_plusC_xD(w, 6038, 62);
+  flowGlides(w);
+  flowOscillators(w);
+  perDrum(w, flowAdder);
+  fractureAmount(w, kFracturePitch, pt::kFractPitch);
+  fractureAmount(w, kFractureStep, pt::kFractStep);
   accent(w);
-  multi6039(w);
-  glide6018(w);
-  perDrum(w, midiTrigger);
-  perDrum(w, midiSwitch);
-  glide6017(w);
-  osc6561(w);
-  choice(w, 6220, 20);
-  choice(w, 6222, 30);
-  choice(w, 6221, 40);
-  perDrum(w, elementInfo);
-  glide6021(w);
-  glide6023(w);
-  glide6022(w);
+  channelLevel(w);
+  channelGlides(w);
+  perDrum(w, stepTrigger);
+  perDrum(w, noteSwitch);
+  bendGlides(w);
+  bendOscillators(w);
+  bendSelector(w, kBodyBendSelector, bendGlide::kBodyBend);
+  bendSelector(w, kAmSelector, bendGlide::kAm);
+  bendSelector(w, kFilterBendSelector, bendGlide::kFilterBend);
+  perDrum(w, elementLoader);
+  layerGlides(w);
+  resonanceGlides(w);
+  cutoffGlides(w);
 }
 
 constexpr void mixSection(LayoutWriter& w) {
-  glide6020(w);
-  perDrum(w, channelStrip);
+  compGainGlides(w);
+  perDrum(w, compressorChain);
   perDrum(w, saturation);
-  perDrum(w, channelAdder);
-  perDrum(w, oscLevel);
-  waveDisplay(w, 6740, 0, 2516);
-  waveDisplay(w, 6741, 4, 2520);
-  output(w);
+  perDrum(w, finalAdder);
+  perDrum(w, panPosition);
+  levelDisplay(w, kLevelDisplayLow, 0);
+  levelDisplay(w, kLevelDisplayHigh, Display::kChannels);
+  panMixer(w);
 }
 
 constexpr LayoutWriter drumGraph() {
@@ -503,7 +871,7 @@ constexpr bool groupsInPlace() {
 
 static_assert(kLayout.count == kRecordCount);
 static_assert(kLayout.records[kRecordCount - 1].type == qx::kLayoutEnd);
-static_assert(kLayout.records[kRecordCount - 2].type == 6284);  // the output module
+static_assert(kLayout.records[kRecordCount - 2].type == kPanMixer);
 static_assert(groupsInPlace());
 
 }  // namespace

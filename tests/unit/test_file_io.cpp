@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "QX_HeadlessEditor.h"
 #include "QX_ContentRoot.h"
 #include "QX_DSP_VST.h"
 #include "QX_DSP_VST_Resources.h"
@@ -151,7 +152,7 @@ TEST(ReadFilePrefix, LoadersRefuseAFifoAtOnce) {
   const std::string fifo = dir.file("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   TempContentRoot emptyRoot;
-  QX_DSP_VST plugin(quietHost);
+  QX_HeadlessPlugin plugin(quietHost);
   std::unique_ptr<QX_DSP_VST_Program[]> bank(new QX_DSP_VST_Program[qx::kProgramCount]());
   int bankResult = 0, presetResult = 0, subPresetResult = 0, mapResult = 0;
   ASSERT_TRUE(returnsWithoutWaiting(fifo, [&] {
@@ -177,8 +178,8 @@ TEST(ReadFilePrefix, SpecialDefaultBankLeavesTheFactoryBank) {
     const std::string path = root.root() + "Banks/Default.fxb";
     makeSpecial(c.kind, path);
     std::unique_ptr<QX_DSP_VST> plugin;
-    ASSERT_TRUE(returnsWithoutWaiting(path, [&] { plugin = std::make_unique<QX_DSP_VST>(quietHost); }));
-    EXPECT_EQ(std::memcmp(plugin->programBank, factoryBank(), qx::kBankSize), 0);
+    ASSERT_TRUE(returnsWithoutWaiting(path, [&] { plugin = std::make_unique<QX_HeadlessPlugin>(quietHost); }));
+    EXPECT_EQ(std::memcmp(plugin->bank.records, factoryBank(), qx::kBankSize), 0);
   }
 
   // The control: a bank file at the same place is loaded.
@@ -187,8 +188,8 @@ TEST(ReadFilePrefix, SpecialDefaultBankLeavesTheFactoryBank) {
   std::unique_ptr<QX_DSP_VST_Program[]> bank(new QX_DSP_VST_Program[qx::kProgramCount]());
   std::strcpy(bank[0].programName, "From the file");
   ASSERT_TRUE(SaveBank(root.root() + "Banks/Default.fxb", bank.get()));
-  const auto plugin = std::make_unique<QX_DSP_VST>(quietHost);
-  EXPECT_STREQ(plugin->programBank[0].programName, "From the file");
+  const auto plugin = std::make_unique<QX_HeadlessPlugin>(quietHost);
+  EXPECT_STREQ(plugin->bank.records[0].programName, "From the file");
 }
 
 TEST(WriteFileSafely, RefusesTargetsItMustNotReplace) {

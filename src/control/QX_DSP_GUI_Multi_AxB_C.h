@@ -1,0 +1,20 @@
+// Twenty calculators clamp(A x B + C), recomputed when an operand changes.
+#pragma once
+
+#include "QX_InterimModule.h"
+
+class QX_DSP_GUI_Multi_AxB_C : public QX_InterimModule {
+ public:
+  static constexpr int kChannels = 20;
+
+  enum InPin : int16_t {
+    kInA = 0,   // + channel
+    kInB = 20,  // + channel
+    kInC = 40,  // + channel
+    kInLowerLimit = 60,
+    kInUpperLimit = 61,
+  };
+  enum OutPin : int16_t { kOutResult = 0 };  // + channel
+
+  using QX_InterimModule::QX_InterimModule;
+};

@@ -1,0 +1,20 @@
+// Level stage: A x B + C, optionally with B squared and the result limited.
+#pragma once
+
+#include "QX_InterimModule.h"
+
+class QX_DSP_Level_AxBplusC : public QX_InterimModule {
+ public:
+  enum InPin : int16_t {
+    kInA = 0,
+    kInB = 1,
+    kInC = 2,
+    kInEnable = 9,
+    kInSquaring = 10,
+    kInLowerLimit = 19,
+    kInUpperLimit = 20,
+  };
+  enum OutPin : int16_t { kOutResult = 0 };
+
+  using QX_InterimModule::QX_InterimModule;
+};

@@ -1,0 +1,25 @@
+// Saturation: shapes the signal by one of its curves and mixes it with the dry signal.
+#pragma once
+
+#include "QX_InterimModule.h"
+
+class QX_DSP_Saturation : public QX_InterimModule {
+ public:
+  enum InPin : int16_t {
+    kInAudio = 0,       // left or mono
+    kInAudioRight = 1,  // a link makes it stereo
+    kInDrive = 2,
+    kInMixA = 3,
+    kInCurve = 4,
+    kInMixB = 5,
+    kInMixSelect = 6,
+    kInEnable = 9,
+    kInOffMode = 10,
+  };
+  enum OutPin : int16_t {
+    kOutAudio = 0,
+    kOutAudioRight = 1,
+  };
+
+  using QX_InterimModule::QX_InterimModule;
+};
