@@ -27,6 +27,7 @@ void measureBlocks(benchmark::State& state, QX_DSP_VST& engine, int frames) {
     benchmark::DoNotOptimize(out.pointers[0][0]);
   }
   state.counters["modules"] = engine.graph.moduleCount;
+  state.counters["dropped"] = static_cast<double>(engine.graph.droppedMessages.load());
   state.SetItemsProcessed(state.iterations() * frames);
 }
 

@@ -2,7 +2,11 @@
 
 #include <cstddef>
 
+#include "QX_TagMap.h"
+
 namespace {
+
+using namespace qx::paramtable;
 
 struct ValueRun {
   int firstTag, lastTag;
@@ -12,15 +16,21 @@ struct ValueRun {
 // Parameters that did not exist before version 1200 (Air Direct and Hard Gate, Fill
 // velocities and height, Flow offsets, swings, humanise).
 constexpr ValueRun kBefore1200[] = {
-    {2116, 2131, 0.0f}, {2132, 2147, 1.0f}, {2148, 2148, 1.0f},
-    {2149, 2156, 0.5f}, {2157, 2164, 0.0f}, {2165, 2165, 0.0f},
+    {kAirGateSwitches.first, kAirGateSwitches.last(), 0.0f},
+    {kFillVel.first, kFillVel.last(), 1.0f},
+    {kFillAmpHeightTag, kFillAmpHeightTag, 1.0f},
+    {kFlowOff.first, kFlowOff.last(), 0.5f},
+    {kSwing.first, kSwing.last(), 0.0f},
+    {kHumaniseTag, kHumaniseTag, 0.0f},
 };
 
 // Parameters that did not exist before version 1300 (master pitch, fill length and loop,
 // chokes, boosts, the numeric step options).
 constexpr ValueRun kBefore1300[] = {
-    {2166, 2166, 0.5f}, {2167, 2167, 1.0f}, {2168, 2168, 0.0f}, {2169, 2176, 0.0f},
-    {2177, 2184, 0.0f}, {2185, 2192, 1.0f}, {2193, 2200, 0.0f}, {2201, 2208, 0.0f},
+    {kMasterPitchTag, kMasterPitchTag, 0.5f}, {kFillLengthTag, kFillLengthTag, 1.0f},
+    {kFillLoopTag, kFillLoopTag, 0.0f},       {kChoke.first, kChoke.last(), 0.0f},
+    {kBoost.first, kBoost.last(), 0.0f},      {kNumDepth.first, kNumDepth.last(), 1.0f},
+    {kNumOff.first, kNumOff.last(), 0.0f},    {kNumTab.first, kNumTab.last(), 0.0f},
 };
 
 template <std::size_t N>

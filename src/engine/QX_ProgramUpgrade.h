@@ -6,9 +6,8 @@
 
 class QX_DSP_VST;
 
-// The data version stored in a record's "Version" parameter (tag 20), in tenths of
-// thousands: 0.13 for version 1300.
-constexpr int kVersionTag = 20;
+// The data version stored in a record's "Version" parameter, in tenths of thousands:
+// 0.13 for version 1300.
 constexpr float kCurrentDataVersion = 0.13f;
 
 // Brings a record's values up to version 1300 (single-precision comparison, as the stored

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "QX_EngineConstants.h"
+#include "QX_TagMap.h"
 
 namespace {
 
-constexpr int kDrums = 8;
-constexpr int kPatternBlock = 198, kSoundBlock = 40;
+using namespace qx::paramtable;
 
 // All lists, one after another, each ended by the list end, built from the families'
 // rules (per drum k); offsets[kind] says where each starts.
@@ -20,44 +20,68 @@ struct Lists {
   constexpr void run(int first, int last) {
     for (int t = first; t <= last; ++t) add(t);
   }
+  constexpr void family(const TagFamily& f, int k) { run(f.tag(k, 0), f.tag(k, f.width - 1)); }
   constexpr void end() { entries[n++] = kSubPresetListEnd; }
 
   constexpr Lists() {
-    for (int k = 0; k < kDrums; ++k) {  // 0..7: a drum's sound
-      offsets[k] = n;
-      add(kSubPresetTextEntry | k);
-      run(1789 + kSoundBlock * k, 1828 + kSoundBlock * k);
-      run(2116 + 2 * k, 2117 + 2 * k);
-      end();
-    }
-    offsets[8] = n;  // the drums' mixed settings
-    run(46, 173);
-    for (int k = 0; k < kDrums; ++k) run(397 + kPatternBlock * k, 402 + kPatternBlock * k);
-    add(2115);
-    run(2149, 2164);
-    run(2185, 2216);
+    for (int k = 0; k < kDrumCount; ++k) drumSound(k);  // kinds 0..7
+    mixedSettings();                                    // kind 8
+    pattern();                                          // kind 9
+    fillSection();                                      // kind 10
+    for (int k = 0; k < kDrumCount; ++k) fractureRow(k);  // kinds 11..18
+    for (int k = 0; k < kDrumCount; ++k) flowRow(k);      // kinds 19..26
+  }
+
+  constexpr void drumSound(int k) {
+    offsets[k] = n;
+    add(kSubPresetTextEntry | kElementFile.tag(k));
+    family(kDrumSoundBlock, k);
+    family(kAirGateSwitches, k);
     end();
-    offsets[9] = n;  // the pattern
-    for (int k = 0; k < kDrums; ++k) run(205 + kPatternBlock * k, 396 + kPatternBlock * k);
+  }
+
+  // Mutes, solos, Fracture, Flow and accent settings, each drum's Length to Fracture, the
+  // pattern shift, Flow offsets, swings and the numeric step options.
+  constexpr void mixedSettings() {
+    offsets[8] = n;
+    run(kMute.first, kAccentSettings.last());
+    for (int k = 0; k < kDrumCount; ++k) run(lengthTag(k), fractureAmountTag(k));
+    add(kPatternShiftTag);
+    run(kFlowOff.first, kSwing.last());
+    run(kNumDepth.first, kPitchMode.last());
     end();
-    offsets[10] = n;  // the fill section
-    run(198, 204);
-    add(2148);
-    run(2132, 2147);
-    run(2167, 2168);
+  }
+
+  constexpr void pattern() {
+    offsets[9] = n;
+    for (int k = 0; k < kDrumCount; ++k) run(patStepTag(k, 0), accStepTag(k, kStepCount - 1));
     end();
-    for (int k = 0; k < kDrums; ++k) {  // 11..18: a drum's Fracture row
-      offsets[11 + k] = n;
-      run(62 + 3 * k, 64 + 3 * k);
-      for (int t : {402 + kPatternBlock * k, 2185 + k, 2193 + k, 2201 + k, 2209 + k, 182 + k}) add(t);
-      end();
-    }
-    for (int k = 0; k < kDrums; ++k) {  // 19..26: a drum's Flow row
-      offsets[19 + k] = n;
-      run(86 + 7 * k, 92 + 7 * k);
-      for (int t : {401 + kPatternBlock * k, 2149 + k, 2157 + k, 174 + k}) add(t);
-      end();
-    }
+  }
+
+  constexpr void fillSection() {
+    offsets[10] = n;
+    run(kFillPitchSweepTag, kFillSpeedTag);
+    add(kFillAmpHeightTag);
+    run(kFillVel.first, kFillVel.last());
+    run(kFillLengthTag, kFillLoopTag);
+    end();
+  }
+
+  constexpr void fractureRow(int k) {
+    offsets[11 + k] = n;
+    family(kFractureSettings, k);
+    add(fractureAmountTag(k));
+    for (const TagFamily* f : {&kNumDepth, &kNumOff, &kNumTab, &kPitchMode, &kBendFract})
+      add(f->tag(k));
+    end();
+  }
+
+  constexpr void flowRow(int k) {
+    offsets[19 + k] = n;
+    family(kFlowSettings, k);
+    add(flowAmountTag(k));
+    for (const TagFamily* f : {&kFlowOff, &kSwing, &kWheelFlow}) add(f->tag(k));
+    end();
   }
 };
 

@@ -141,6 +141,22 @@ TEST(Scheduler, PoolHoldsAResendAndADenseBlock) {
   EXPECT_EQ(e->graph.messagePool.inUse(), 0) << "every message was applied";
 }
 
+// On the audio thread an empty pool drops a message instead of allocating; the graph
+// counts each one.
+TEST(Scheduler, MessagesBeyondThePoolAreCountedAsDropped) {
+  Host h(128);
+  const int free = h.e->graph.messagePool.available();
+  {
+    qx::AudioThreadScope audio;
+    for (int i = 0; i < free + 3; ++i)
+      h.e->graph.modules[0]->AddLinkMsg(h.e->graph.sampleClock, 0, 0, i, 0.0f, nullptr);
+  }
+  EXPECT_EQ(h.e->graph.droppedMessages.load(), 3u);
+  EXPECT_EQ(h.e->graph.messagePool.available(), 0);
+  h.block(128);
+  EXPECT_EQ(h.e->graph.messagePool.inUse(), 0) << "every queued one was applied";
+}
+
 // When the pool runs short, the inbox drain stops and goes on with the next block:
 // values wait, in order, instead of being dropped.
 TEST(Scheduler, ShortPoolDefersTheInboxToTheNextBlock) {

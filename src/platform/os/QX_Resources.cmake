@@ -1,4 +1,4 @@
-# Compiles the files that the content generators build into the engine library as bundle
+# Compiles the files that the content generators build into the platform library as bundle
 # resources, so the plug-in is one self-contained file and engine tests see them too.
 #
 # A generator's CMakeLists registers each file it builds:
