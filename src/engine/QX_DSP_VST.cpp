@@ -137,5 +137,4 @@ void QX_DSP_VST::SavePatchMemoryToDisk() {
 void QX_DSP_VST::loadDefaultBank() {
   FetchRedirectFilePath();
   LoadNewBank(qx::contentRoot() + "Banks/Default.fxb", bank.records, this);
-  bank.terminateTexts();
 }

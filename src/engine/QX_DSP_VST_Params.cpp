@@ -18,12 +18,6 @@ constexpr size_t kMaxNameLength = 20;
 
 bool isTag(int tag) { return tag >= 0 && tag < qx::kTagCount; }
 
-// Positions that are not numbers count as 0; the rest are kept inside 0..1.
-float usablePosition(float v) {
-  if (!std::isfinite(v) || v <= 0.0f) return 0.0f;
-  return v >= 1.0f ? 1.0f : v;
-}
-
 float quantised(int tag, float v) {
   const int n = OptionCount[tag];
   if (n == 1) return 0.0f;
@@ -63,7 +57,7 @@ void QX_DSP_VST::setParameterAt(int tag, float v, uint64_t time) {
     SendMsgToDSP(time, kPresetNameTag, 0, static_cast<int32_t>(n), n);
     return;
   }
-  const float q = quantised(tag, usablePosition(v));
+  const float q = quantised(tag, QX_UsablePosition(v));
   const uint32_t word = qx::paramtable::isHostParameter(tag) ? bank.storeInEffect(tag, q) : 0;
   if (editor) guiEditor->setParameter(tag, q);
   const float d = dspValueOf(tag, q);
@@ -74,7 +68,7 @@ void QX_DSP_VST::setParameterAt(int tag, float v, uint64_t time) {
 // A program's stored position applied by a switch: like setParameter, but the record is
 // normalised only where it still holds what was read, so a value stored meanwhile stays.
 void QX_DSP_VST::applyPosition(int tag, float stored) {
-  const float q = quantised(tag, usablePosition(stored));
+  const float q = quantised(tag, QX_UsablePosition(stored));
   if (q != stored || std::isnan(stored)) {
     float expected = stored;
     std::atomic_ref<float>(bank.recordStoring(tag, bank.inEffect()).paramValues[tag])
@@ -88,7 +82,7 @@ void QX_DSP_VST::applyPosition(int tag, float stored) {
 }
 
 void QX_DSP_VST::restoreDspValue(int tag) {
-  const float q = quantised(tag, usablePosition(bank.positionIn(tag, bank.inEffect())));
+  const float q = quantised(tag, QX_UsablePosition(bank.positionIn(tag, bank.inEffect())));
   qx::storeShared(graph.dspValues[tag], dspValueOf(tag, q));
 }
 
@@ -103,7 +97,7 @@ void QX_DSP_VST::setGUIParameter(int tag, float d, int send) {
   if (!isTag(tag)) return;
   const GUI_Layout_Rec& r = QX_RecordOfTag(tag);
   float p = 0.0f;
-  if (r.dspMax != r.dspMin) p = usablePosition((10.0f * d - r.dspMin) / (r.dspMax - r.dspMin));
+  if (r.dspMax != r.dspMin) p = QX_UsablePosition((10.0f * d - r.dspMin) / (r.dspMax - r.dspMin));
   const float q = ContourToGUIValue(p, curveOf(tag));
   if (editor) guiEditor->setParameter(tag, q);
   qx::storeShared(graph.dspValues[tag], d);

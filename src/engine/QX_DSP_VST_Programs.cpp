@@ -90,21 +90,12 @@ bool QX_DSP_VST::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
 }
 
 void QX_DSP_VST::setProgramText(const char* text, int32_t slot) {
-  char* dest = bank.textSlot(slot);
-  if (!dest) return;
-  std::strncpy(dest, text, qx::kTextSlotSize - 1);
-  dest[qx::kTextSlotSize - 1] = 0;
+  if (char* dest = bank.textSlot(slot)) QX_ProgramBank::storeText(dest, text);
 }
 
 void QX_DSP_VST::getProgramText(char* out, int32_t slot) {
-  const char* source = bank.textSlot(slot);
-  if (!source) {
-    out[0] = 0;
-    return;
-  }
-  const size_t n = strnlen(source, qx::kTextSlotSize - 1);
-  std::memcpy(out, source, n);
-  out[n] = 0;
+  if (const char* source = bank.textSlot(slot)) QX_ProgramBank::loadText(source, out);
+  else out[0] = 0;
 }
 
 // A text parameter's messages point at its text slot: in program 0 for a global one,

@@ -10,9 +10,8 @@
 bool QX_LoadBankImage(QX_DSP_VST& plugin, const unsigned char* data, size_t size) {
   if (!data || size < qx::kBankImageHeaderSize + qx::kBankSize) return false;
   qx::EngineLockScope lock(plugin.engineLock);
-  std::memcpy(plugin.bank.records, data + qx::kBankImageHeaderSize, qx::kBankSize);
-  // The texts are read as C strings later, whatever the image held.
-  plugin.bank.terminateTexts();
+  // Positions come into 0..1 and texts end with a NUL, whatever the image held.
+  plugin.bank.takeImage(0, data + qx::kBankImageHeaderSize, qx::kBankSize);
   return true;
 }
 

@@ -10,7 +10,10 @@
 #include "QX_FileIO.h"
 #include "QX_ParamTables.h"
 #include "QX_ProgramUpgrade.h"
+#include "QX_SharedFloat.h"
+#include "QX_SharedRecords.h"
 #include "QX_SubPresetTable.h"
+#include "QX_ValueCurves.h"
 
 namespace {
 
@@ -37,11 +40,29 @@ bool readWhole(const std::string& path, size_t size, std::vector<uint8_t>& data)
   return qx::readFilePrefix(path, size, data) && data.size() == size;
 }
 
-// Copies into memory the audio thread may read, under the engine lock when there is one.
-void copyLive(QX_DSP_VST* plugin, void* dest, const void* source, size_t size) {
+// Copies whole records into memory other threads may read: with a plug-in object under
+// its engine lock and through atomic views; records of its bank are taken as the bank
+// takes every image (positions in 0..1, texts ended).
+void copyRecords(QX_DSP_VST* plugin, QX_DSP_VST_Program* dest, const void* source, size_t size) {
   if (!plugin) return static_cast<void>(std::memcpy(dest, source, size));
   qx::EngineLockScope lock(plugin->engineLock);
-  std::memcpy(dest, source, size);
+  QX_ProgramBank& bank = plugin->bank;
+  const QX_DSP_VST_Program* end = bank.records + qx::kProgramCount;
+  if (dest >= bank.records && dest < end) {
+    bank.takeImage(static_cast<size_t>(dest - bank.records) * qx::kProgramSize, source, size);
+  } else {
+    QX_StoreIntoBank(dest, 0, source, size);
+  }
+}
+
+void copyMap(QX_DSP_VST* plugin, int16_t* map, const uint8_t* source) {
+  if (!plugin) return static_cast<void>(std::memcpy(map, source, 2 * qx::kHostParamCount));
+  qx::EngineLockScope lock(plugin->engineLock);
+  for (int tag = 0; tag < qx::kHostParamCount; ++tag) {
+    int16_t controller;
+    std::memcpy(&controller, source + 2 * tag, 2);
+    std::atomic_ref<int16_t>(map[tag]).store(controller, std::memory_order_relaxed);
+  }
 }
 
 int loadRecords(const std::string& path, const char* formatMagic, size_t headerSize,
@@ -53,7 +74,7 @@ int loadRecords(const std::string& path, const char* formatMagic, size_t headerS
     return kFileNotLoaded;
   // Every text slot and the name of each record loaded end with a NUL, whatever the file.
   QX_TerminateTexts(reinterpret_cast<QX_DSP_VST_Program*>(data.data() + headerSize), count);
-  copyLive(plugin, dest, data.data() + headerSize, size);
+  copyRecords(plugin, dest, data.data() + headerSize, size);
   return kFileLoaded;
 }
 
@@ -94,7 +115,7 @@ int LoadPreset(const std::string& path, QX_DSP_VST_Program* record, QX_DSP_VST* 
 int LoadMidiCCMap(const std::string& path, int16_t* map, QX_DSP_VST* plugin) {
   std::vector<uint8_t> data;
   if (!readWhole(path, kMidiMapFileSize, data) || !magicAt(data, 0, kFileId)) return kFileNotLoaded;
-  copyLive(plugin, map, data.data() + 4, kMidiMapFileSize - 4);
+  copyMap(plugin, map, data.data() + 4);
   return kFileLoaded;
 }
 
@@ -117,13 +138,16 @@ int LoadSubPreset(int kind, const std::string& path, float* values, QX_DSP_VST* 
     if (at + size > data.size()) break;  // the file ended: the rest keep their values
     if (entry & kSubPresetTextEntry) {
       const int slot = textSlotOfEntry(entry);
-      if (slot >= 0) {
-        std::memcpy(record->textSlots[slot], data.data() + at, qx::kTextSlotSize);
-        record->textSlots[slot][qx::kTextSlotSize - 1] = 0;
-      }
+      char text[qx::kTextSlotSize];
+      std::memcpy(text, data.data() + at, qx::kTextSlotSize);
+      text[qx::kTextSlotSize - 1] = 0;
+      const size_t slotAt = offsetof(QX_DSP_VST_Program, textSlots) + slot * qx::kTextSlotSize;
+      if (slot >= 0) QX_StoreIntoBank(record, slotAt, text, qx::kTextSlotSize);
     } else {
       const int tag = entry & kSubPresetTagMask;
-      std::memcpy(&values[tag], data.data() + at, 4);
+      float v;
+      std::memcpy(&v, data.data() + at, 4);
+      qx::storeShared(values[tag], QX_UsablePosition(v));
       if (version < kSubPresetDataVersion) Convert_SubPreset(values, tag, version);
     }
     at += size;
@@ -131,23 +155,32 @@ int LoadSubPreset(int kind, const std::string& path, float* values, QX_DSP_VST* 
   return kSubPresetLoaded;
 }
 
+// Saves read the records through atomic views into a snapshot first, so a value another
+// thread stores meanwhile is written whole, before or after.
 bool SaveBank(const std::string& path, const QX_DSP_VST_Program* bank) {
   uint8_t header[160] = {};
   fillChunkHeader(header, kBankMagic, kBankFileSize, qx::kProgramCount);
   putBigEndian(header + 156, qx::kBankSize);
-  return qx::writeFileSafely(path, {{header, sizeof header}, {bank, qx::kBankSize}});
+  std::vector<uint8_t> snapshot(qx::kBankSize);
+  QX_LoadFromBank(bank, 0, snapshot.data(), snapshot.size());
+  return qx::writeFileSafely(path, {{header, sizeof header}, {snapshot.data(), snapshot.size()}});
 }
 
 bool SavePreset(const std::string& path, const QX_DSP_VST_Program* record) {
+  QX_DSP_VST_Program snapshot;
+  QX_LoadFromBank(record, 0, &snapshot, qx::kProgramSize);
   uint8_t header[60] = {};
   fillChunkHeader(header, kProgramMagic, kPresetFileSize, qx::kHostParamCount);
-  std::memcpy(header + 28, record->programName, strnlen(record->programName, qx::kProgramNameSize - 1));
+  std::memcpy(header + 28, snapshot.programName, strnlen(snapshot.programName, qx::kProgramNameSize - 1));
   putBigEndian(header + 56, qx::kProgramSize);
-  return qx::writeFileSafely(path, {{header, sizeof header}, {record, qx::kProgramSize}});
+  return qx::writeFileSafely(path, {{header, sizeof header}, {&snapshot, qx::kProgramSize}});
 }
 
 bool SaveMidiCCMap(const std::string& path, const int16_t* map) {
-  return qx::writeFileSafely(path, {{kFileId, 4}, {map, 2 * qx::kHostParamCount}});
+  int16_t snapshot[qx::kHostParamCount];
+  for (int tag = 0; tag < qx::kHostParamCount; ++tag)
+    snapshot[tag] = std::atomic_ref<int16_t>(const_cast<int16_t&>(map[tag])).load(std::memory_order_relaxed);
+  return qx::writeFileSafely(path, {{kFileId, 4}, {snapshot, sizeof snapshot}});
 }
 
 bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DSP_VST*) {
@@ -162,11 +195,11 @@ bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DS
     const uint16_t entry = k->list[i];
     if (entry & kSubPresetTextEntry) {
       const int slot = textSlotOfEntry(entry);
-      if (slot >= 0)
-        std::memcpy(&data[at], record->textSlots[slot], strnlen(record->textSlots[slot], qx::kTextSlotSize - 1));
+      if (slot >= 0) QX_ProgramBank::loadText(record->textSlots[slot], reinterpret_cast<char*>(&data[at]));
       at += qx::kTextSlotSize;
     } else {
-      std::memcpy(&data[at], &values[entry & kSubPresetTagMask], 4);
+      const float v = qx::loadShared(values[entry & kSubPresetTagMask]);
+      std::memcpy(&data[at], &v, 4);
       at += 4;
     }
   }

@@ -1,5 +1,7 @@
 #include "QX_ProgramBank.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -7,6 +9,8 @@
 #include "QX_EngineLock.h"
 #include "QX_ParamTables.h"
 #include "QX_SharedFloat.h"
+#include "QX_SharedRecords.h"
+#include "QX_ValueCurves.h"
 
 namespace {
 
@@ -66,17 +70,74 @@ uint32_t QX_ProgramBank::storeInEffect(int tag, float position) {
   }
 }
 
+namespace {
+
+void storeByte(char& c, char v) { std::atomic_ref<char>(c).store(v, std::memory_order_relaxed); }
+char loadByte(const char& c) {
+  return std::atomic_ref<char>(const_cast<char&>(c)).load(std::memory_order_relaxed);
+}
+
+// Copies at most size - 1 characters, NUL-filling the rest of the field.
+void storeBounded(char* dest, size_t size, const char* text) {
+  size_t i = 0;
+  for (; i + 1 < size && text[i]; ++i) storeByte(dest[i], text[i]);
+  for (; i < size; ++i) storeByte(dest[i], 0);
+}
+
+void loadBounded(const char* source, size_t size, char* out) {
+  size_t i = 0;
+  for (; i + 1 < size; ++i) {
+    out[i] = loadByte(source[i]);
+    if (!out[i]) return;
+  }
+  out[i] = 0;
+}
+
+}  // namespace
+
 void QX_ProgramBank::setName(int program, const char* name) {
-  char* dest = records[program].programName;
-  std::strncpy(dest, name, kNameLength);  // NUL-filled after a shorter name
-  dest[kNameLength] = 0;
+  storeBounded(records[program].programName, qx::kProgramNameSize, name);
 }
 
 void QX_ProgramBank::copyName(int program, char* out) const {
-  const char* stored = records[program].programName;
-  const size_t n = strnlen(stored, kNameLength);
-  std::memcpy(out, stored, n);
-  out[n] = 0;
+  loadBounded(records[program].programName, qx::kProgramNameSize, out);
+}
+
+void QX_ProgramBank::storeText(char* slot, const char* text) {
+  storeBounded(slot, qx::kTextSlotSize, text);
+}
+
+void QX_ProgramBank::loadText(const char* slot, char* out) {
+  loadBounded(slot, qx::kTextSlotSize, out);
+}
+
+void QX_ProgramBank::terminateTexts() {
+  for (int p = 0; p < qx::kProgramCount; ++p) {
+    for (auto& slot : records[p].textSlots) storeByte(slot[qx::kTextSlotSize - 1], 0);
+    storeByte(records[p].programName[kNameLength], 0);
+  }
+}
+
+void QX_ProgramBank::usablePositions(int first, int count) {
+  for (int p = first; p < first + count; ++p) {
+    for (float& position : records[p].paramValues) {
+      std::atomic_ref<float> v(position);
+      float seen = v.load(std::memory_order_relaxed);
+      const float usable = QX_UsablePosition(seen);
+      // A store racing this one keeps its own (usable) value.
+      if (usable != seen || std::isnan(seen))
+        v.compare_exchange_strong(seen, usable, std::memory_order_relaxed);
+    }
+  }
+}
+
+void QX_ProgramBank::takeImage(size_t at, const void* image, size_t size) {
+  QX_StoreIntoBank(records, at, image, size);
+  const size_t end = std::min(at + size, static_cast<size_t>(qx::kBankSize));
+  const int first = static_cast<int>(at / qx::kProgramSize);
+  const int last = static_cast<int>((end + qx::kProgramSize - 1) / qx::kProgramSize);
+  usablePositions(first, last - first);
+  terminateTexts();
 }
 
 char* QX_ProgramBank::textSlot(int32_t slot) {
@@ -96,26 +157,37 @@ void QX_ProgramBank::assignController(int tag, int16_t controller) {
 }
 
 void QX_ProgramBank::copyGlobalMidiMap() {
-  for (int p = 1; p < qx::kProgramCount; ++p)
-    std::memcpy(records[p].midiControllerMap, records[0].midiControllerMap,
-                sizeof records[0].midiControllerMap);
+  for (int tag = 0; tag < qx::kHostParamCount; ++tag) assignController(tag, controllerOf(tag));
+}
+
+QX_ProgramBank::ChunkCopies& QX_ProgramBank::chunkCopiesOfThisThread() {
+  const std::thread::id self = std::this_thread::get_id();
+  ChunkCopies* oldest = &chunkCopies[0];
+  for (ChunkCopies& c : chunkCopies) {
+    if (c.owner == self) return c;
+    if (c.lastUse < oldest->lastUse) oldest = &c;
+  }
+  oldest->owner = self;  // a ninth thread takes over the copies used longest ago
+  return *oldest;
 }
 
 void* QX_ProgramBank::chunkCopy(bool isPreset) {
-  if (!chunkBuffer) chunkBuffer.reset(new uint8_t[qx::kBankSize]);
-  const void* source = isPreset ? static_cast<const void*>(&records[requested()])
-                                : static_cast<const void*>(records);
-  std::memcpy(chunkBuffer.get(), source, isPreset ? qx::kProgramSize : qx::kBankSize);
-  return chunkBuffer.get();
+  ChunkCopies& copies = chunkCopiesOfThisThread();
+  copies.lastUse = ++chunkUses;
+  std::unique_ptr<uint8_t[]>& buffer = isPreset ? copies.program : copies.bank;
+  const size_t size = isPreset ? qx::kProgramSize : qx::kBankSize;
+  if (!buffer) buffer.reset(new uint8_t[size]);
+  const size_t at = isPreset ? static_cast<size_t>(requested()) * qx::kProgramSize : 0;
+  QX_LoadFromBank(records, at, buffer.get(), size);
+  return buffer.get();
 }
 
 void QX_ProgramBank::takeChunk(const void* data, int32_t byteSize) {
   if (byteSize == qx::kProgramSize) {
-    std::memcpy(&records[requested()], data, qx::kProgramSize);
+    takeImage(static_cast<size_t>(requested()) * qx::kProgramSize, data, qx::kProgramSize);
   } else {
     const size_t n = byteSize < qx::kBankSize ? static_cast<size_t>(byteSize) : qx::kBankSize;
-    std::memcpy(records, data, n);
+    takeImage(0, data, n);
   }
   copyGlobalMidiMap();
-  terminateTexts();
 }

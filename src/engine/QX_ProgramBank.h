@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "QX_DSP_VST_Program.h"
 
@@ -56,10 +57,21 @@ class QX_ProgramBank {
   // Copies the name (at most 24 characters) and its NUL into out.
   void copyName(int program, char* out) const;
   // Slot numbers are the low seven bits; the sign bit selects program 0 (a global text),
-  // else the program in effect.
+  // else the program in effect. Null for a slot number past the text slots.
   char* textSlot(int32_t slot);
-  // Every text slot and name of the bank ends with a NUL.
-  void terminateTexts() { QX_TerminateTexts(records, qx::kProgramCount); }
+  // A bounded copy into and out of a text slot, through relaxed atomic byte views.
+  static void storeText(char* slot, const char* text);
+  static void loadText(const char* slot, char* out);
+  // [engine lock] Every text slot and name of the bank ends with a NUL.
+  void terminateTexts();
+  // [engine lock] Maps the positions of count records from first into 0..1 as the
+  // parameter road does (a value that is not a number becomes 0), so that no answer to
+  // the host lies outside it; the records' layout is unchanged.
+  void usablePositions(int first, int count);
+  // [engine lock] Copies an image of whole records (or of the bank's start) over the
+  // bank at byte offset at, through atomic views, then makes the copied records usable:
+  // positions in 0..1, texts ended.
+  void takeImage(size_t at, const void* image, size_t size);
 
   // --- Controller map (program 0's is the one in use) --------------------------------------
   int16_t controllerOf(int tag) const;
@@ -67,10 +79,14 @@ class QX_ProgramBank {
   void copyGlobalMidiMap();                            // program 0's map into the others
 
   // --- Chunks [engine lock] ----------------------------------------------------------------
-  // A copy of the requested program's record or of the bank, valid until the next call.
+  // A copy of the requested program's record or of the bank, made through atomic views.
+  // Each calling thread has its own copy of each kind, intact until that thread asks for
+  // a chunk of the same kind again (of the eight threads that asked last).
   void* chunkCopy(bool isPreset);
   // Takes one record (exactly a record's size) into the requested program, or the start
-  // of the bank; then the controller map and text ends are made whole.
+  // of the bank; then the controller map and text ends are made whole. Positions go in
+  // through atomic views, so a host store racing it either lands before (and is
+  // replaced) or after (and stays): the later call wins, position by position.
   void takeChunk(const void* data, int32_t byteSize);
 
   // --- The program-change fade ---------------------------------------------------------------
@@ -89,5 +105,15 @@ class QX_ProgramBank {
   std::unique_ptr<QX_DSP_VST_Program[]> storage;
   std::atomic<int> requestedProgram{0};
   std::atomic<uint32_t> effect{0};
-  std::unique_ptr<uint8_t[]> chunkBuffer;
+
+  // The chunk copies of the threads that asked last [engine lock].
+  struct ChunkCopies {
+    std::thread::id owner;
+    uint64_t lastUse = 0;
+    std::unique_ptr<uint8_t[]> program, bank;
+  };
+  static constexpr int kChunkThreads = 8;
+  ChunkCopies& chunkCopiesOfThisThread();
+  ChunkCopies chunkCopies[kChunkThreads];
+  uint64_t chunkUses = 0;
 };

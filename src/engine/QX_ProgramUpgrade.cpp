@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "QX_SharedFloat.h"
 #include "QX_TagMap.h"
 
 namespace {
@@ -33,20 +34,22 @@ constexpr ValueRun kBefore1300[] = {
     {kNumOff.first, kNumOff.last(), 0.0f},    {kNumTab.first, kNumTab.last(), 0.0f},
 };
 
+// Through the same atomic views as every other writer of a live record: a host reading
+// or storing a position meanwhile sees either its old or its upgraded value.
 template <std::size_t N>
 void writeRuns(float* values, const ValueRun (&runs)[N]) {
   for (const ValueRun& r : runs)
-    for (int tag = r.firstTag; tag <= r.lastTag; ++tag) values[tag] = r.value;
+    for (int tag = r.firstTag; tag <= r.lastTag; ++tag) qx::storeShared(values[tag], r.value);
 }
 
 }  // namespace
 
 void Convert_Preset(float* values, QX_DSP_VST*) {
-  const float version = values[kVersionTag] * 10000.0f;
+  const float version = qx::loadShared(values[kVersionTag]) * 10000.0f;
   if (!(version < 1300.0f)) return;  // NaN counts as current: nothing is guessed
   if (version < 1200.0f) writeRuns(values, kBefore1200);
   writeRuns(values, kBefore1300);
-  values[kVersionTag] = kCurrentDataVersion;
+  qx::storeShared(values[kVersionTag], kCurrentDataVersion);
 }
 
 void Convert_SubPreset(float*, int32_t, int32_t) {}

@@ -2,7 +2,15 @@
 // conversions between option lists and display ranges.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+// A position as the parameter road takes it: not a number counts as 0, the rest is kept
+// inside 0..1.
+inline float QX_UsablePosition(float v) {
+  if (!std::isfinite(v) || v <= 0.0f) return 0.0f;
+  return v >= 1.0f ? 1.0f : v;
+}
 
 // The curved value of position v (0..1) for curve c: 2 v^4, 3 v^2, 4 1-(1-v)^2,
 // 5 1-(1-v)^4, others linear; bit 7 of c's low byte gives 1 minus the result.

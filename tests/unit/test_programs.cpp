@@ -2,7 +2,9 @@
 // and the chunks the host saves and restores.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -323,4 +325,52 @@ TEST(Programs, ConstantSourceProgramInputs) {
   EXPECT_EQ(e->getProgram(), 42);
   send(QX_DSP_FixedValueToINT_FLOAT::kMidiChannel, 3);
   EXPECT_EQ(e->midiChannelFilter(), 3);
+}
+
+// A bank whose positions are not numbers or lie outside 0..1, taken while the engine
+// runs, never shows them to the host, before or after its program is applied.
+TEST(Chunks, PositionsOutsideTheRangeAreTakenInsideIt) {
+  Running r;
+  std::vector<uint8_t> image(qx::kBankSize, 0);
+  auto* programs = reinterpret_cast<QX_DSP_VST_Program*>(image.data());
+  const float odd[] = {std::nanf(""), 3e18f, -7.0f, INFINITY, 0.25f};
+  for (int p = 0; p < qx::kProgramCount; ++p) {
+    for (int tag = 0; tag < qx::kHostParamCount; ++tag) programs[p].paramValues[tag] = odd[(p + tag) % 5];
+    programs[p].paramValues[20] = 0.13f;
+  }
+  ASSERT_EQ(r.e->setChunk(image.data(), qx::kBankSize, false), qx::kBankSize);
+  auto allInRange = [&] {
+    for (int tag = 0; tag < qx::kHostParamCount; ++tag) {
+      const float v = r.e->getParameter(tag);
+      if (!(v >= 0.0f && v <= 1.0f)) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(allInRange()) << "from the call on";
+  for (int b = 0; b < 20; ++b) r.block();
+  EXPECT_TRUE(allInRange()) << "once the program is applied";
+  EXPECT_EQ(r.e->bank.records[3].paramValues[1], 0.25f) << "usable positions stay";
+  EXPECT_EQ(r.e->bank.records[3].paramValues[2], 0.0f) << "not a number counts as 0";
+  EXPECT_EQ(r.e->bank.records[3].paramValues[3], 1.0f) << "3e18 is kept at 1";
+}
+
+// Each kind of chunk stays as it was handed out until the caller asks for that kind again.
+TEST(Chunks, AProgramChunkOutlivesALaterBankChunk) {
+  auto e = idleEngine();
+  e->setProgram(2);
+  void* program = nullptr;
+  void* bank = nullptr;
+  ASSERT_EQ(e->getChunk(&program, true), qx::kProgramSize);
+  const std::vector<uint8_t> before(static_cast<uint8_t*>(program),
+                                    static_cast<uint8_t*>(program) + qx::kProgramSize);
+  ASSERT_EQ(e->getChunk(&bank, false), qx::kBankSize);
+  EXPECT_NE(program, bank);
+  EXPECT_EQ(std::memcmp(program, before.data(), qx::kProgramSize), 0);
+  EXPECT_EQ(std::memcmp(program, static_cast<uint8_t*>(bank) + 2 * qx::kProgramSize,
+                        qx::kProgramSize), 0);
+
+  // Another thread's chunks are its own.
+  void* otherBank = nullptr;
+  std::thread([&] { e->getChunk(&otherBank, false); }).join();
+  EXPECT_NE(otherBank, bank);
 }
