@@ -2,6 +2,7 @@
 #include "QX_DSP_VST.h"
 
 #include <cmath>
+#include <vector>
 
 #include "QX_AudioThread.h"
 #include "QX_ContentRoot.h"
@@ -11,6 +12,7 @@
 #include "QX_Files.h"
 #include "QX_ModuleBase.h"
 #include "QX_ParamTables.h"
+#include "QX_SharedRecords.h"
 
 namespace {
 constexpr VstInt32 kUniqueId = vstFourCC("DrWd");
@@ -128,9 +130,12 @@ void QX_DSP_VST::Notify_GUI_Object(int tag, void* message) {
   guiEditor->Do_Notify(tag, nullptr, message);
 }
 
+// A snapshot through atomic views: the engine lock is not held through the write, which
+// would silence the audio thread for as long as the disk takes.
 void QX_DSP_VST::SavePatchMemoryToDisk() {
-  qx::EngineLockScope lock(engineLock);
-  qx::writeFileSafely("C:/VST_PatchMemoryBanks.mem", {{bank.records, qx::kBankSize}});
+  std::vector<uint8_t> snapshot(qx::kBankSize);
+  QX_LoadFromBank(bank.records, 0, snapshot.data(), snapshot.size());
+  qx::writeFileSafely("C:/VST_PatchMemoryBanks.mem", {{snapshot.data(), snapshot.size()}});
 }
 
 // The user's default bank replaces the factory bank when it is there and whole.

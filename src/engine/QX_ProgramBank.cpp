@@ -111,14 +111,14 @@ void QX_ProgramBank::loadText(const char* slot, char* out) {
   loadBounded(slot, qx::kTextSlotSize, out);
 }
 
-void QX_ProgramBank::terminateTexts() {
+QX_BULK_LOOP void QX_ProgramBank::terminateTexts() {
   for (int p = 0; p < qx::kProgramCount; ++p) {
     for (auto& slot : records[p].textSlots) storeByte(slot[qx::kTextSlotSize - 1], 0);
     storeByte(records[p].programName[kNameLength], 0);
   }
 }
 
-void QX_ProgramBank::usablePositions(int first, int count) {
+QX_BULK_LOOP void QX_ProgramBank::usablePositions(int first, int count) {
   for (int p = first; p < first + count; ++p) {
     for (float& position : records[p].paramValues) {
       std::atomic_ref<float> v(position);
@@ -156,8 +156,12 @@ void QX_ProgramBank::assignController(int tag, int16_t controller) {
         .store(controller, std::memory_order_relaxed);
 }
 
-void QX_ProgramBank::copyGlobalMidiMap() {
-  for (int tag = 0; tag < qx::kHostParamCount; ++tag) assignController(tag, controllerOf(tag));
+QX_BULK_LOOP void QX_ProgramBank::copyGlobalMidiMap() {
+  int16_t map[qx::kHostParamCount];
+  for (int tag = 0; tag < qx::kHostParamCount; ++tag) map[tag] = controllerOf(tag);
+  for (int p = 1; p < qx::kProgramCount; ++p)  // record by record: the stores run in order
+    for (int tag = 0; tag < qx::kHostParamCount; ++tag)
+      std::atomic_ref<int16_t>(records[p].midiControllerMap[tag]).store(map[tag], std::memory_order_relaxed);
 }
 
 QX_ProgramBank::ChunkCopies& QX_ProgramBank::chunkCopiesOfThisThread() {

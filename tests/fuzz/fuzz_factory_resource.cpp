@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // byte short of one, or taken as it is.
   const uint8_t mode = data[0] % 3;
   const size_t length = mode == 0 ? kImageSize : mode == 1 ? kImageSize - 1 : size - 1;
-  std::vector<unsigned char> image(length);
-  for (size_t i = 0; i < length; ++i) image[i] = data[1 + i % (size - 1)];
+  static std::vector<uint8_t> image;  // kept between inputs: no bank-sized allocation each
+  dwfuzz::repeatInto(image, data + 1, size - 1, length);
   QX_LoadBankImage(*plugin, image.data(), image.size());
 
   const int program = data[1] & 0x7F;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "QX_DSP_VST.h"
@@ -11,9 +12,26 @@
 #include "QX_Files.h"
 #include "QX_SubPresetTable.h"
 
+namespace {
+
+// A private folder for the one file the loaders read; removed when the run ends.
+std::string fileInPrivateFolder() {
+  static std::string folder;
+  char pattern[] = "/tmp/dw_fuzz_files_XXXXXX";
+  if (!mkdtemp(pattern)) return {};
+  folder = pattern;
+  std::atexit([] {
+    std::remove((folder + "/file").c_str());
+    rmdir(folder.c_str());
+  });
+  return folder + "/file";
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QX_DSP_VST* plugin = dwfuzz::makePlugin(0);
-  static const std::string path = "/tmp/dw_fuzz_file_" + std::to_string(getpid());
+  static const std::string path = fileInPrivateFolder();
   if (size < 1) return 0;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;

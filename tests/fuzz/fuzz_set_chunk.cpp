@@ -6,26 +6,14 @@
 #include "QX_DSP_VST.h"
 #include "fuzz_plugin.h"
 
-namespace {
-
-// The input repeated to fill a chunk of the given size.
-std::vector<uint8_t> filled(const uint8_t* data, size_t size, size_t length) {
-  std::vector<uint8_t> out(length);
-  for (size_t i = 0; i < length; ++i) out[i] = data[i % size];
-  return out;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static QX_DSP_VST* plugin = dwfuzz::makePlugin(64);
   if (size < 2) return 0;
   const uint8_t mode = data[0] % 3;
   const bool isPreset = data[0] & 0x80;
-  std::vector<uint8_t> chunk;
-  if (mode == 0) chunk = filled(data + 1, size - 1, qx::kProgramSize);
-  else if (mode == 1) chunk = filled(data + 1, size - 1, qx::kBankSize);
-  else chunk.assign(data + 1, data + size);
+  static std::vector<uint8_t> chunk;  // kept between inputs: no bank-sized allocation each
+  const size_t length = mode == 0 ? qx::kProgramSize : mode == 1 ? qx::kBankSize : size - 1;
+  dwfuzz::repeatInto(chunk, data + 1, size - 1, length);
   plugin->setChunk(chunk.data(), static_cast<VstInt32>(chunk.size()), isPreset);
   void* out = nullptr;
   plugin->getChunk(&out, isPreset);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -39,11 +40,16 @@ int openRegularFile(const std::string& path) {
   return fd;
 }
 
+// Reads into a buffer of the file's size (a little more, in case it grows), so a short
+// file costs no more than its length however much the caller would accept.
 bool readUpTo(int fd, size_t maxBytes, std::vector<uint8_t>& out) {
-  out.resize(maxBytes);
+  struct stat st {};
+  const size_t expected = fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  out.resize(std::min(maxBytes, expected + 4096));
   size_t got = 0;
   while (got < maxBytes) {
-    const ssize_t n = read(fd, out.data() + got, maxBytes - got);
+    if (got == out.size()) out.resize(std::min(maxBytes, 2 * out.size()));
+    const ssize_t n = read(fd, out.data() + got, out.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
