@@ -39,6 +39,7 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   // [host] Builds the per-process tables, the bank (factory bank, then the user's
   // default bank) and the editor; the graph is built at the first resume.
   QX_DSP_VST(audioMasterCallback audioMaster, const QX_PluginParts& parts);
+  // [host] Deletes the modules under the engine lock, then releases the shared tables.
   ~QX_DSP_VST() override;
 
   // --- Host configuration, each under the engine lock --------------------------------------
@@ -166,8 +167,10 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   // [any-thread] The MIDI channel filter in force (relaxed atomic).
   int midiChannelFilter() const { return midiChannel.load(std::memory_order_relaxed); }
 
-  // --- Transport [audio] -------------------------------------------------------------------
+  // --- Transport -------------------------------------------------------------------------
+  // [audio] Asks the host (getTimeInfo) and keeps the answer in plain fields.
   const QX_Transport* readTransport(int32_t filter) override;
+  // [audio] The answer readTransport kept last.
   const QX_Transport& lastTransport() const override { return transport; }
 
   virtual VstInt32 getPresetDataSize() { return qx::kProgramSize; }  // [any-thread] constant
@@ -199,13 +202,13 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   // [audio or engine lock] The positions applied at the last program switch; the editor
   // reads them on a double click (relaxed atomic views).
   float valueSnapshot[qx::kHostParamCount] = {};
-  // [ui] The editor's global displays and keyboard settings.
-  int globalNumberDisplayTag = 0;
-  int globalNameDisplayTag = 0;
-  int globalDisplayTag = 0;
-  int keyChannel = 0;
-  int keyOnVelocity = 90;
-  int keyOffVelocity = 64;
+  int globalNumberDisplayTag = 0;  // [ui] the tag the global number display shows
+  int globalNameDisplayTag = 0;    // [ui] the tag the global name display shows
+  int globalDisplayTag = 0;        // [ui] the tag last shown by either
+  int keyChannel = 0;              // [ui] MIDI channel of the editor's keyboard
+  int keyOnVelocity = 90;          // [ui] its note-on velocity
+  int keyOffVelocity = 64;         // [ui] its note-off velocity
+  void* noteActivityReceiver = nullptr;  // [ui] cleared by the editor; nothing sets it
 
  private:
   // QX_TagValues, for the graph's deliveries.

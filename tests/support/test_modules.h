@@ -24,6 +24,7 @@ struct Received {
   float floatValue;
   void* pointer;
   int64_t position;
+  uint64_t appliedAt = 0;  // the sample time at which UpdateInputs ran (applied messages)
 };
 
 struct Run {

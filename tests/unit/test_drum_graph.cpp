@@ -4,6 +4,11 @@
 #include <memory>
 
 #include "QX_HeadlessEditor.h"
+#include "QX_GUILinkMsg.h"
+#include "QX_DSP_Adder.h"
+#include "QX_ModuleTypeIds.h"
+#include "QX_TagMap.h"
+#include "recording.h"
 #include "QX_DrumGraph.h"
 #include "QX_DSP_Midi_to_Poly_Gen2.h"
 #include "QX_DSP_Poly_to_Mono.h"
@@ -229,4 +234,34 @@ TEST(DrumGraph, BuilderCallsOnGuiSlotsAndVoices) {
     EXPECT_EQ(l->count, 16);
     EXPECT_EQ(l->step, 23);
   }
+}
+
+// The test access the module classes' tests rely on: a chosen type id built as a
+// recording wrapper of its class, and the editor notices of a headless plug-in.
+TEST(DrumGraph, RecordingWrappersAndNoticesSeeWhatTheClassesGet) {
+  const int adder = qx::types::finalAdderType(3);
+  DrumGraph g({{adder, adder, createPlain<Recording<QX_DSP_Adder>>}});
+  ASSERT_EQ(g.e->graph.moduleCount, kModules);
+  g.block();
+  bool airDirect = false;
+  for (const Received& r : journal().applied)
+    if (g.e->graph.modules[r.module]->typeId == adder && r.inPin == QX_DSP_Adder::kInSelectorA + 1)
+      airDirect = true;
+  EXPECT_TRUE(airDirect) << "the Air Direct selector's value reached the wrapped adder";
+  EXPECT_NE(dynamic_cast<Recording<QX_DSP_Adder>*>(g.e->graph.modules[g.e->graph.moduleIndexByTypeId[adder - 6000]]),
+            nullptr);
+
+  QX_ClearHeadlessNotices();
+  g.e->SetPanelPresetName();  // no frame: nothing reaches the editor
+  EXPECT_TRUE(QX_HeadlessNotices().empty());
+  g.e->Notify_GUI_Object(qx::paramtable::kPresetNameTag, g.e->getProgramNamePtr());
+  const QX_GuiNotice link{qx::paramtable::kTriggerIndicators.tag(0), 0, 106, 1.0f, {}};
+  QX_GUILinkMsg m{0, 106, nullptr, 1.0f};
+  g.e->Notify_GUI_Object(link.tag, &m);
+  const auto notices = QX_HeadlessNotices();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].text, g.e->getProgramNamePtr());
+  EXPECT_EQ(notices[1].tag, link.tag);
+  EXPECT_EQ(notices[1].code, 106);
+  EXPECT_EQ(notices[1].value, 1.0f);
 }

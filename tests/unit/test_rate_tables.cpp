@@ -71,6 +71,21 @@ TEST(RateTables, TopOfPitchRangeStaysInsideTheTables) {
   expectRelativeNear(top, 13.75 * std::exp2(31.0) / 44100, 1e-5, "phase step at 3.1");
 }
 
+// Pitches outside the tables' range, and NaN, are held to its ends instead of reading past
+// the tables.
+TEST(RateTables, PitchesOutsideTheRangeAreHeldToItsEnds) {
+  const auto t = tablesFor(44100);
+  const float low = t->pitchToPhaseStep(-3.0f), high = t->pitchToPhaseStep(3.0999997f);
+  const struct {
+    float p, expected;
+  } cases[] = {{-10.0f, low}, {std::nanf(""), low}, {-INFINITY, low}, {10.0f, high}, {INFINITY, high}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(t->pitchToPhaseStep(c.p), c.expected) << c.p;
+    EXPECT_TRUE(std::isfinite(t->pitchToTenthHz(c.p))) << c.p;
+  }
+  EXPECT_EQ(t->pitchToTenthHz(std::nanf("")), t->pitchToTenthHz(-3.0f));
+}
+
 TEST(RateTables, LinearAxisIsFiniteWithEntryZeroCopyingEntryOne) {
   const auto t = tablesFor(44100);
   for (int k = 0; k < QX_SampleRateTables::kAxisCount; ++k) {

@@ -62,7 +62,11 @@ class QX_ModuleBase {
   virtual void SetGuiLink(int16_t slot, int16_t tag, int8_t flag) {
     guiLinkTags[slot] = tag;
     guiLinkFlags[slot] = flag;
+    guiLinkSet[slot] = true;
   }
+  // True once the graph builder set the slot: tag 0 is a real tag, so the tag alone
+  // cannot tell.
+  bool hasGuiLink(int slot) const { return guiLinkSet[slot]; }
   virtual void SetProgramChanged() { programChanged = -1; }
   virtual void SetSubProcess(Routine routine) { currentRoutine = routine; }
 
@@ -78,6 +82,7 @@ class QX_ModuleBase {
   void* inputPointers[kInputPins] = {};
   int16_t guiLinkTags[kGuiLinkSlots] = {};
   int8_t guiLinkFlags[kGuiLinkSlots] = {};
+  bool guiLinkSet[kGuiLinkSlots] = {};
   QX_ModuleBase* inputSources[kInputPins] = {};
   QX_LinkMsg* msgQueueHead = nullptr;  // the newest waiting message
   QX_LinkMsg* msgQueueTail = nullptr;  // the oldest: the next to apply

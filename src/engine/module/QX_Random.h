@@ -13,6 +13,11 @@ class QX_RandomGenerator {
 
   // One step; a uniform number in [0, 1 - 2^-32].
   double nextUnit();
+  // [any-thread] Back to the initial state (tests replay a sequence from the start).
+  void reset() {
+    RandSeedXU.store(kInitialSeedXU, std::memory_order_relaxed);
+    RandXorU.store(kInitialXorU, std::memory_order_relaxed);
+  }
 
  private:
   std::atomic<uint32_t> RandSeedXU{kInitialSeedXU};

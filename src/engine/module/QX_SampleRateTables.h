@@ -32,10 +32,10 @@ struct QX_SampleRateTables {
   void fill(int sampleRateInt, int halfSampleRate);
 
   // Phase increment in cycles per sample for tenth-scale pitch p (0 = 13.75 Hz, 0.1 per
-  // octave), -3 <= p < 3.1.
+  // octave); p is held to -3 <= p < 3.1, a NaN counting as -3.
   float pitchToPhaseStep(float p) const { return pitchLookup(pitchStepPairTab, pow2Tab, p); }
   // A tenth of the frequency in hertz (1.375 at p = 0), the unit the filter works in;
-  // -3 <= p < 3.1.
+  // p is held as above.
   float pitchToTenthHz(float p) const { return pitchLookup(expPairTab, octaveHzTab10, p); }
 
   // Entry of one log-axis table (tanLogTab, cotLogTab, ...) at tenth-scale pitch p,
@@ -54,6 +54,10 @@ struct QX_SampleRateTables {
   // float p below 3.1 stays inside octave 60.
   float pitchLookup(const QX_InterpPair (&pairs)[kPairCount],
                     const float (&octaves)[kOctaveCount], float p) const {
+    // Outside the range the look-up would read past its tables.
+    constexpr float kBelowTop = 3.0999997f;  // the float below 3.1
+    if (!(p >= -3.0f)) p = -3.0f;
+    else if (p > kBelowTop) p = kBelowTop;
     const double position = (static_cast<double>(p) + 3.0) * pitchIndexScale;
     const int n = static_cast<int>(position);
     const float frac = static_cast<float>(position - n);
