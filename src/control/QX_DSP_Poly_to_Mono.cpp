@@ -88,10 +88,10 @@ void QX_DSP_Poly_to_Mono::SubProcess(int64_t position, int64_t count) {
   const int voices = allocator->voices();
   for (int16_t v = 0; v < voices; ++v) {
     const uint32_t f = allocator->GetVoiceFlag(v);
-    if (f == QX_VoiceAllocator::kFree) {
-      fadeCountdown[v] = 0;  // a voice ended by suspend leaves no fade behind
-      continue;
-    }
+    // A fade runs only while the flag word says so: a voice that suspend ended (and that
+    // may play a new note by now) leaves no fade behind.
+    if (!QX_VoiceAllocator::isFading(f)) fadeCountdown[v] = 0;
+    if (f == QX_VoiceAllocator::kFree) continue;
     active = 1;
     if (f & QX_VoiceAllocator::kFadeRequested) {
       allocator->SetVoiceFlag(v, f ^ QX_VoiceAllocator::kFadingBits);
