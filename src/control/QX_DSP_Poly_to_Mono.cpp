@@ -4,25 +4,33 @@
 
 namespace {
 
-void copySamples(float* __restrict out, const float* __restrict in, int64_t count) {
-  for (int64_t i = 0; i < count; ++i) out[i] = in[i];
+// Sums run in groups of four voices, so each channel sample is loaded and stored once a
+// group: the first group (or voice) of a channel copies, every later one adds.
+void sum4(float* __restrict out, const float* __restrict a, const float* __restrict b,
+          const float* __restrict c, const float* __restrict d, int64_t count, bool add) {
+  if (add) {
+    for (int64_t i = 0; i < count; ++i) out[i] += (a[i] + b[i]) + (c[i] + d[i]);
+  } else {
+    for (int64_t i = 0; i < count; ++i) out[i] = (a[i] + b[i]) + (c[i] + d[i]);
+  }
 }
 
-void addSamples(float* __restrict out, const float* __restrict in, int64_t count) {
-  for (int64_t i = 0; i < count; ++i) out[i] += in[i];
+void sum1(float* __restrict out, const float* __restrict a, int64_t count, bool add) {
+  if (add) {
+    for (int64_t i = 0; i < count; ++i) out[i] += a[i];
+  } else {
+    for (int64_t i = 0; i < count; ++i) out[i] = a[i];
+  }
 }
 
-// The fade's gain at sample i of the run is gain - i x step, never below 0.
-void copyFaded(float* __restrict out, const float* __restrict in, int64_t count, float gain,
-               float step) {
-  for (int64_t i = 0; i < count; ++i)
-    out[i] = in[i] * std::max(gain - static_cast<float>(i) * step, 0.0f);
-}
-
-void addFaded(float* __restrict out, const float* __restrict in, int64_t count, float gain,
-              float step) {
-  for (int64_t i = 0; i < count; ++i)
-    out[i] += in[i] * std::max(gain - static_cast<float>(i) * step, 0.0f);
+// The fade's gain at sample i of the run is gain - i x step (ramp[i]), never below 0.
+void sumFaded(float* __restrict out, const float* __restrict in, const float* __restrict ramp,
+              int64_t count, float gain, bool add) {
+  if (add) {
+    for (int64_t i = 0; i < count; ++i) out[i] += in[i] * std::max(gain - ramp[i], 0.0f);
+  } else {
+    for (int64_t i = 0; i < count; ++i) out[i] = in[i] * std::max(gain - ramp[i], 0.0f);
+  }
 }
 
 }  // namespace
@@ -72,6 +80,7 @@ void QX_DSP_Poly_to_Mono::open() {
   fadeLength = static_cast<int32_t>(engine->samplesPerMs() * 10.0f);
   if (fadeLength <= 0) fadeLength = 220;
   fadeStep = 1.0f / static_cast<float>(fadeLength);
+  for (int i = 0; i < qx::kMaxSubBlock; ++i) fadeRamp[i] = static_cast<float>(i) * fadeStep;
   holdCounter = -1;
   lastActive = -1;
   for (int p = 0; p < channelCount; ++p) collectBuffers(p);
@@ -83,8 +92,7 @@ void QX_DSP_Poly_to_Mono::SubProcess_SLEEP(int64_t, int64_t) { sleepNow(); }
 void QX_DSP_Poly_to_Mono::SubProcess(int64_t position, int64_t count) {
   if (!allocator) return;
   if (keyHeldLinked) reportKeyHeld();
-  bool written[kMaxChannels] = {};
-  int32_t active = 0;
+  Voices run;
   const int voices = allocator->voices();
   for (int16_t v = 0; v < voices; ++v) {
     const uint32_t f = allocator->GetVoiceFlag(v);
@@ -92,19 +100,18 @@ void QX_DSP_Poly_to_Mono::SubProcess(int64_t position, int64_t count) {
     // may play a new note by now) leaves no fade behind.
     if (!QX_VoiceAllocator::isFading(f)) fadeCountdown[v] = 0;
     if (f == QX_VoiceAllocator::kFree) continue;
-    active = 1;
     if (f & QX_VoiceAllocator::kFadeRequested) {
       allocator->SetVoiceFlag(v, f ^ QX_VoiceAllocator::kFadingBits);
       fadeGain[v] = 1.0f;
       fadeCountdown[v] = fadeLength;
     }
-    if (fadeCountdown[v] == 0) addVoice(v, position, count, written);
-    else fadeVoice(v, position, count, written);
+    if (fadeCountdown[v] == 0) run.plain[run.plainCount++] = v;
+    else run.fading[run.fadingCount++] = v;
   }
-  // Sounding voices without buffers are silence.
+  const int32_t active = run.plainCount + run.fadingCount > 0 ? 1 : 0;
   if (active) {
-    for (int p = 0; p < channelCount; ++p)
-      if (!written[p]) writeZeros(p, position, count);
+    for (int p = 0; p < channelCount; ++p) sumChannel(p, run, position, count);
+    endFadeRuns(run, count);
   }
   if (active != lastActive) {
     lastActive = active;
@@ -124,34 +131,38 @@ void QX_DSP_Poly_to_Mono::reportKeyHeld() {
   SendMsg(blockStartTime, kOutKeyHeld, 0, held, 10.0f * static_cast<float>(held), nullptr);
 }
 
-// The first voice that reaches a channel in this run copies, every later one adds, so
-// the channels need no clearing pass.
-void QX_DSP_Poly_to_Mono::addVoice(int v, int64_t position, int64_t count, bool* written) {
-  for (int p = 0; p < channelCount; ++p) {
-    const float* in = collected[p][v];
-    float* out = outputBuffers[p];
-    if (!in || !out) continue;
-    if (written[p]) addSamples(out + position, in + position, count);
-    else copySamples(out + position, in + position, count);
-    written[p] = true;
+// The channel gets the sum of its sounding voices' buffers, fading ones times their ramp;
+// a voice without a buffer is silence, and so is a channel no voice reaches.
+void QX_DSP_Poly_to_Mono::sumChannel(int p, const Voices& run, int64_t position, int64_t count) {
+  float* out = outputBuffers[p];
+  if (!out) return;
+  out += position;
+  const float* in[kMaxVoices];
+  int n = 0;
+  for (int i = 0; i < run.plainCount; ++i)
+    if (const float* b = collected[p][run.plain[i]]) in[n++] = b + position;
+  bool add = false;
+  int i = 0;
+  for (; i + 4 <= n; i += 4, add = true) sum4(out, in[i], in[i + 1], in[i + 2], in[i + 3], count, add);
+  for (; i < n; ++i, add = true) sum1(out, in[i], count, add);
+  for (int k = 0; k < run.fadingCount; ++k) {
+    const int v = run.fading[k];
+    if (const float* b = collected[p][v]) {
+      sumFaded(out, b + position, fadeRamp, count, fadeGain[v], add);
+      add = true;
+    }
   }
+  if (!add) std::fill(out, out + count, 0.0f);
 }
 
-// Every channel of the voice takes the same ramp; once it has run out the allocator gets
-// the voice back at the end of this run.
-void QX_DSP_Poly_to_Mono::fadeVoice(int v, int64_t position, int64_t count, bool* written) {
-  const float gain = fadeGain[v];
-  for (int p = 0; p < channelCount; ++p) {
-    const float* in = collected[p][v];
-    float* out = outputBuffers[p];
-    if (!in || !out) continue;
-    if (written[p]) addFaded(out + position, in + position, count, gain, fadeStep);
-    else copyFaded(out + position, in + position, count, gain, fadeStep);
-    written[p] = true;
-  }
-  fadeGain[v] = gain - static_cast<float>(count) * fadeStep;
-  fadeCountdown[v] -= static_cast<int32_t>(count);
-  if (fadeCountdown[v] <= 0) {
+// Every channel of a voice takes the same ramp; a fade that has run out hands its voice
+// back to the allocator at the end of this run, in voice order.
+void QX_DSP_Poly_to_Mono::endFadeRuns(const Voices& run, int64_t count) {
+  for (int k = 0; k < run.fadingCount; ++k) {
+    const int v = run.fading[k];
+    fadeGain[v] -= static_cast<float>(count) * fadeStep;
+    fadeCountdown[v] -= static_cast<int32_t>(count);
+    if (fadeCountdown[v] > 0) continue;
     fadeCountdown[v] = 0;
     allocator->SetNewVoiceFromStolen(static_cast<int16_t>(v),
                                      blockStartTime + static_cast<uint64_t>(count));

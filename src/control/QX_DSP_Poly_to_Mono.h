@@ -49,6 +49,7 @@ class QX_DSP_Poly_to_Mono : public QX_DSPModule {
   float fadeGain[kMaxVoices] = {};
   int32_t fadeLength = 0;
   float fadeStep = 0;
+  float fadeRamp[qx::kMaxSubBlock] = {};  // i x fadeStep
   bool messageSinkLinked = false;
 
  private:
@@ -57,10 +58,17 @@ class QX_DSP_Poly_to_Mono : public QX_DSPModule {
     int16_t step = 0;
     int16_t pin = 0;
   };
+  // The sounding voices of one run, in voice order.
+  struct Voices {
+    int plain[kMaxVoices];
+    int plainCount = 0;
+    int fading[kMaxVoices];
+    int fadingCount = 0;
+  };
   void collectBuffers(int channel);
   void reportKeyHeld();
-  void addVoice(int v, int64_t position, int64_t count, bool* written);
-  void fadeVoice(int v, int64_t position, int64_t count, bool* written);
+  void sumChannel(int channel, const Voices& run, int64_t position, int64_t count);
+  void endFadeRuns(const Voices& run, int64_t count);
   void announceChannels(int32_t active);
   void writeZeros(int channel, int64_t position, int64_t count);
 

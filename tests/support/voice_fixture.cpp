@@ -83,6 +83,7 @@ VoiceGraph::VoiceGraph(const VoiceGraphOptions& o)
               {kFixtureCollector, kFixtureCollector, createOutsideVoices<QX_DSP_Poly_to_Mono>},
               {kFixtureOnes, kFixtureOnes, createPlain<OnesOutput>},
               {kMessageSink, kMessageSink, createPlain<MessageSink>},
+              {kVoiceRecorder, kVoiceRecorder, createPlain<VoiceRecorder>},
           })),
       e(engineWithFactory(table, factory->factory(), o.blockSize, o.sampleRate)) {}
 
@@ -96,6 +97,9 @@ QX_DSP_Poly_to_Mono& VoiceGraph::collector() const {
 }
 int VoiceGraph::channelRecorder() const { return 4 + 2 * options.voices; }
 MessageSink& VoiceGraph::sink() const { return *moduleAt<MessageSink>(*e, 0); }
+VoiceRecorder& VoiceGraph::voiceRecorder(int voice) const {
+  return *moduleAt<VoiceRecorder>(*e, voiceModule(voice, 0));
+}
 
 void VoiceGraph::block(int frames) {
   std::vector<float> buffer(static_cast<size_t>(frames));

@@ -31,6 +31,14 @@ class MessageSink : public Recorder {
   std::vector<DSP_MSG> records;
 };
 
+// A voice's recorder that also counts the allocator's All_Notes_Off calls.
+class VoiceRecorder : public Recorder {
+ public:
+  using Recorder::Recorder;
+  void All_Notes_Off() override { ++allNotesOff; }
+  int allNotesOff = 0;
+};
+
 // Type ids of the voice fixture's table (within the plug-in's class ranges).
 constexpr int kFixtureAdder = 6723;
 constexpr int kFixtureAllocator = 6811;
@@ -67,6 +75,7 @@ struct VoiceGraph {
   int voiceModule(int voice, int m) const;
   int channelRecorder() const;
   MessageSink& sink() const;
+  VoiceRecorder& voiceRecorder(int voice) const;
 
   // Runs host blocks of the build's block size until the clock reaches time.
   void runTo(uint64_t time);

@@ -456,6 +456,8 @@ TEST(VoiceAllocator, AllNotesOffSendsGateOffToEveryVoiceAndKeepsVoicesSounding) 
       EXPECT_EQ(gate[0].intValue, 0);
       EXPECT_EQ(gate[0].time, t);
     }
+    EXPECT_EQ(g.voiceRecorder(1).allNotesOff, word == 0x7BB0 ? 1 : 2) << "on the voices that run";
+    EXPECT_EQ(g.voiceRecorder(2).allNotesOff, 0) << "not on voices that are off";
     EXPECT_EQ(g.allocator().heldKeyCount, 0);
     EXPECT_EQ(g.allocator().keyStates[40], 0);
     EXPECT_EQ(g.allocator().voiceFlags[0], VA::kPlaying + 40) << "ends when its modules fall silent";

@@ -65,7 +65,9 @@ void QX_VoiceAllocator::SendMsg_Voice_ID(uint64_t time, int16_t, int16_t outPin,
 
 void QX_VoiceAllocator::Voice_ON(int16_t voice) {
   if (voice < 0 || voice >= voices()) return;
-  for (int m = 0; m < modulesPerVoice; ++m) voiceModule(voice, m)->runState() &= ~kVoiceOff;
+  // Run-state words sit by module index; a note start touches only the voice's own.
+  int32_t* state = graph->moduleState + firstVoiceModule + voice * modulesPerVoice;
+  for (int m = 0; m < modulesPerVoice; ++m) state[m] &= ~kVoiceOff;
 }
 
 void QX_VoiceAllocator::Voice_OFF(int16_t voice) {
