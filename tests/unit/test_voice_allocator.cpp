@@ -265,6 +265,19 @@ TEST(VoiceAllocator, SustainHoldsReleasesAndTheLocksOverrideThePedal) {
   EXPECT_EQ(a.heldKeyCount, 0);
   EXPECT_EQ(a.voiceFlags[0], VA::kReleased);
 
+  // A sustained key pressed again is counted once, so the count returns to 0.
+  uint64_t t0 = g.now() + 1;
+  g.toAllocator(t0, Gen2::kInMidi, 0x7F40B0);
+  g.noteOn(t0 + 1, 55);
+  g.noteOff(t0 + 2, 55);
+  g.noteOn(t0 + 3, 55);
+  g.noteOff(t0 + 4, 55);
+  g.runTo(t0 + 64);
+  EXPECT_EQ(a.heldKeyCount, 1);
+  g.toAllocator(g.now() + 1, Gen2::kInMidi, 0x40B0);
+  g.runTo(g.now() + 64);
+  EXPECT_EQ(a.heldKeyCount, 0);
+
   // Either lock releases sustained keys at once and keeps the pedal out until both are off.
   for (int16_t lock : {Gen2::kInSustainLock, Gen2::kInSecondSustainLock}) {
     journal().clear();
@@ -364,6 +377,25 @@ TEST(VoiceAllocator, MonoNoteOnsWithinTwoFadesOfTheLastAreIgnored) {
   g.runTo(kStart + 2000);
   EXPECT_EQ(g.allocator().keyStates[62], 0) << "ignored";
   EXPECT_EQ(g.allocator().voiceFlags[0], VA::kPlaying + 64);
+}
+
+// The transpose moves notes only: channel pressure and controllers carry no note and are
+// never dropped for it.
+TEST(VoiceAllocator, TransposeDropsOnlyNotesOutOfRange) {
+  VoiceGraph g;
+  g.toAllocator(kStart - 1, Gen2::kInTranspose, 100);
+  g.noteOn(kStart, 20);  // 120
+  g.noteOn(kStart + 1, 30);  // 130: dropped
+  g.toAllocator(kStart + 2, Gen2::kInMidi, 0x40D0);
+  g.toAllocator(kStart + 3, Gen2::kInMidi, 0x7F40B0);
+  g.noteOff(kStart + 4, 20);
+  g.runTo(kStart + 128);
+  const Gen2& a = g.allocator();
+  EXPECT_EQ(a.voiceFlags[0], VA::kPlaying + 120) << "sustained";
+  EXPECT_EQ(a.voiceFlags[1], VA::kFree);
+  EXPECT_EQ(a.keyStates[120], 1);
+  ASSERT_EQ(g.voiceGot(0, Gen2::kOutPressure).size(), 2u);
+  EXPECT_FLOAT_EQ(g.voiceGot(0, Gen2::kOutPressure)[1].floatValue, 64 / 127.0f);
 }
 
 TEST(VoiceAllocator, PressureReachesVoicesAndTheForwardInput) {
