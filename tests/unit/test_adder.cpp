@@ -78,10 +78,6 @@ float sourceSample(float value, int wiggle, int k, uint64_t t) {
   return wiggle ? value + w * SignalSource::liveWiggle(k, t) : value;
 }
 
-void add(std::vector<TagEvent>& to, const std::vector<TagEvent>& more) {
-  to.insert(to.end(), more.begin(), more.end());
-}
-
 }  // namespace
 
 // Every variant: 0 to 16 live inputs, plain and clamped, against a sum made here.

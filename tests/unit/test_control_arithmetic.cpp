@@ -78,8 +78,10 @@ TEST(Calculators, ChannelFormulasAreSentAtTheSampleOfTheChange) {
     EXPECT_EQ(sent[0].time, 300u);
     EXPECT_FLOAT_EQ(sent[0].floatValue, c.expected) << c.type << " channel " << c.channel;
     EXPECT_EQ(sent[0].intValue, static_cast<int32_t>(c.expected));
-    for (int other = 0; other < c.channels && other < 16; ++other)
-      if (other != c.channel) EXPECT_TRUE(CalcGraph::sent(other).empty()) << "only the changed channel";
+    for (int other = 0; other < c.channels && other < 16; ++other) {
+      if (other == c.channel) continue;
+      EXPECT_TRUE(CalcGraph::sent(other).empty()) << "only the changed channel";
+    }
     EXPECT_TRUE(calc.g.runState(0) & QX_ModuleBase::kAsleep);
   }
 }
