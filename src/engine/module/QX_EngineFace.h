@@ -35,6 +35,8 @@ class QX_EngineFace {
   bool running() const { return core.notRunning.load(std::memory_order_relaxed) == 0; }
   // [any-thread] True after a rebuild or program switch until the next sub-block ends.
   bool reloading() const { return core.reloading.load(std::memory_order_relaxed) != 0; }
+  // [audio or engine lock] True while the host renders offline, not against the clock.
+  bool renderingOffline() const { return core.offline; }
 
   // [audio] Asks the host for its transport with the given filter; null when the host
   // answers nothing. The answer is kept as lastTransport().
@@ -61,6 +63,11 @@ class QX_EngineFace {
   // [audio] A module's DSP value back to its control and program; send != 0 also sends
   // it to the tag's module inputs.
   virtual void setGUIParameter(int tag, float dspValue, int send) = 0;
+  // [audio] Writes a status text over a program's text slot as one whole: readers retry
+  // on an engine-wide sequence word bumped around the stores. keptPath is what chunks
+  // and saves store in place of a failure text ("" keeps nothing), so that a failed
+  // load loses no reference.
+  virtual void writeStatusText(char* slot, const char* text, const char* keptPath) = 0;
 
  private:
   QX_GraphCore& core;
