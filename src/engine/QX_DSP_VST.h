@@ -96,9 +96,9 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   // [audio] The way back from a module's DSP value to the control and the program;
   // send != 0 also sends it to the tag's inputs.
   void setGUIParameter(int tag, float dspValue, int send) override;
-  // [audio] A status text over a text slot, whole for every reader (the bank's text
-  // sequence), with the path that chunks and saves keep in its place.
-  void writeStatusText(char* slot, const char* text, const char* keptPath) override;
+  // [audio] A status text over a text slot that still holds the requested path, whole for
+  // every reader (the bank's text sequence); chunks and saves keep the path in its place.
+  bool writeStatusText(char* slot, const char* text, const char* requested) override;
   // [any-thread] The DSP value of a position: the tag's curve onto its DSP range, a tenth.
   float dspValueOf(int tag, float position) const;
 

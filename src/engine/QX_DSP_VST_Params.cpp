@@ -105,8 +105,8 @@ void QX_DSP_VST::setGUIParameter(int tag, float d, int send) {
   if (send) SendMsgToDSP(0, static_cast<int16_t>(tag), 0, intPart(d), d);
 }
 
-void QX_DSP_VST::writeStatusText(char* slot, const char* text, const char* keptPath) {
-  if (slot) bank.writeStatusText(slot, text, keptPath);
+bool QX_DSP_VST::writeStatusText(char* slot, const char* text, const char* requested) {
+  return slot && bank.writeStatusText(slot, text, requested);
 }
 
 float QX_DSP_VST::getParameter(VstInt32 tag) {

@@ -142,8 +142,10 @@ int LoadSubPreset(int kind, const std::string& path, float* values, QX_DSP_VST* 
       std::memcpy(text, data.data() + at, qx::kTextSlotSize);
       text[qx::kTextSlotSize - 1] = 0;
       const size_t slotAt = offsetof(QX_DSP_VST_Program, textSlots) + slot * qx::kTextSlotSize;
+      if (plugin) plugin->bank.beginTextWrites();
       if (slot >= 0) QX_StoreIntoBank(record, slotAt, text, qx::kTextSlotSize);
       if (slot >= 0 && plugin) plugin->bank.forgetKeptPath(record->textSlots[slot]);
+      if (plugin) plugin->bank.endTextWrites();
     } else {
       const int tag = entry & kSubPresetTagMask;
       float v;

@@ -155,15 +155,26 @@ char* QX_ProgramBank::keptPathOf(int program, int index) const {
   return keptPaths.get() + (size_t{static_cast<size_t>(program)} * qx::kTextParamCount + index) * qx::kTextSlotSize;
 }
 
-void QX_ProgramBank::writeStatusText(char* slot, const char* text, const char* keptPath) {
+void QX_ProgramBank::beginTextWrites() {
+  textSequence.store(textSequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+}
+
+void QX_ProgramBank::endTextWrites() {
+  textSequence.store(textSequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+bool QX_ProgramBank::writeStatusText(char* slot, const char* text, const char* requested) {
+  char now[qx::kTextSlotSize];
+  loadText(slot, now);
+  if (std::strcmp(now, requested) != 0) return false;
   int program = 0, index = 0;
   const bool inBank = locateSlot(slot, program, index);
-  const uint32_t s = textSequence.load(std::memory_order_relaxed);
-  textSequence.store(s + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
+  beginTextWrites();
   storeText(slot, text);
-  if (inBank) storeBounded(keptPathOf(program, index), qx::kTextSlotSize, keptPath ? keptPath : "");
-  textSequence.store(s + 2, std::memory_order_release);
+  if (inBank) storeBounded(keptPathOf(program, index), qx::kTextSlotSize, requested);
+  endTextWrites();
+  return true;
 }
 
 namespace {
@@ -235,6 +246,7 @@ QX_BULK_LOOP void QX_ProgramBank::usablePositions(int first, int count) {
 }
 
 void QX_ProgramBank::takeImage(size_t at, const void* image, size_t size) {
+  beginTextWrites();
   QX_StoreIntoBank(records, at, image, size);
   const size_t end = std::min(at + size, static_cast<size_t>(qx::kBankSize));
   const int first = static_cast<int>(at / qx::kProgramSize);
@@ -242,6 +254,7 @@ void QX_ProgramBank::takeImage(size_t at, const void* image, size_t size) {
   usablePositions(first, last - first);
   forgetKeptPaths(first, last - first);
   terminateTexts();
+  endTextWrites();
 }
 
 char* QX_ProgramBank::textSlot(int32_t slot) {

@@ -67,10 +67,11 @@ class QX_ProgramBank {
 
   // --- Status texts --------------------------------------------------------------------------
   // [audio or engine lock] Writes a status text over a text slot between two bumps of the
-  // text sequence (odd while writing, release/acquire), so that readers see it whole.
-  // For a slot of the bank keptPath (the path whose load failed; "" for none) is kept
-  // with it: chunks and saves store it in place of a failure text.
-  void writeStatusText(char* slot, const char* text, const char* keptPath);
+  // text sequence (odd while writing, release/acquire), so that readers see it whole;
+  // only while the slot still holds `requested` (false otherwise). For a slot of the
+  // bank `requested` (the path whose load failed; "" for none) is kept with it: chunks
+  // and saves store it in place of a failure text.
+  bool writeStatusText(char* slot, const char* text, const char* requested);
   // [any-thread] Bank bytes from at as chunks and saves store them: texts whole, and a
   // status text ("**" first) that has a kept path replaced by that path.
   void storedImage(size_t at, void* image, size_t size) const;
@@ -78,6 +79,10 @@ class QX_ProgramBank {
   void storedText(const char* slot, char* out) const;
   // [engine lock] A slot written anew (a file, a chunk) keeps no path any more.
   void forgetKeptPath(const char* slot);
+  // [audio or engine lock] Texts written between these bump the text sequence, so that
+  // its readers see each text whole; the engine lock keeps the writers one at a time.
+  void beginTextWrites();
+  void endTextWrites();
   // [engine lock] Every text slot and name of the bank ends with a NUL.
   void terminateTexts();
   // [engine lock] Maps the positions of count records from first into 0..1 as the

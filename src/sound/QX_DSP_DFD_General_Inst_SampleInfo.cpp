@@ -96,6 +96,7 @@ void Loader::giveLoadCommand() {
   std::memcpy(request.name, elementName, sizeof request.name);
   request.limit = memoryLimit;
   thread.forgetJobEnds();
+  ++loadsCommanded;
   command.store(kLoad, std::memory_order_release);
   thread.wake();
 }
@@ -131,10 +132,11 @@ void Loader::publish() {
   descriptorOut = true;
 }
 
-void Loader::showStatusText(const char* text, const char* keptPath) {
+// A slot that a chunk or file has written since its path came keeps what they wrote.
+void Loader::showStatusText(const char* text, const char* requested) {
   if (!hasGuiLink(kSlotFileEntry) || !textSlot) return;
-  engine->writeStatusText(textSlot, text, keptPath);
-  engine->setGUIParameter(guiLinkTags[kSlotFileEntry], 0.0f, 0);
+  if (engine->writeStatusText(textSlot, text, requested))
+    engine->setGUIParameter(guiLinkTags[kSlotFileEntry], 0.0f, 0);
 }
 
 void Loader::busyLamp(float value) {

@@ -71,6 +71,8 @@ class QX_DSP_DFD_General_Inst_SampleInfo : public QX_DSPModule {
   int32_t busyFlag = 0;     // -1 from a command until the audio side has seen it end
   // [host: resume/suspend] The most bytes of sample blocks (1,000 MiB from open).
   uint64_t memoryLimit = kMemoryLimit;
+  // [audio or engine lock] Loads handed to the thread since construction.
+  uint32_t loadsCommanded = 0;
   // [any-thread] The thread's command word (kIdle, kLoad, kEnd).
   std::atomic<int32_t> command{kIdle};
   bool threadStarted() const { return thread.running(); }
@@ -87,7 +89,7 @@ class QX_DSP_DFD_General_Inst_SampleInfo : public QX_DSPModule {
   void publishFinishedLoad();
   void publish();
   void sendNulls();
-  void showStatusText(const char* text, const char* keptPath);
+  void showStatusText(const char* text, const char* requested);
   void busyLamp(float value);
   void failureLamp();
   void loadRequest();  // [loader]

@@ -63,11 +63,12 @@ class QX_EngineFace {
   // [audio] A module's DSP value back to its control and program; send != 0 also sends
   // it to the tag's module inputs.
   virtual void setGUIParameter(int tag, float dspValue, int send) = 0;
-  // [audio] Writes a status text over a program's text slot as one whole: readers retry
-  // on an engine-wide sequence word bumped around the stores. keptPath is what chunks
-  // and saves store in place of a failure text ("" keeps nothing), so that a failed
-  // load loses no reference.
-  virtual void writeStatusText(char* slot, const char* text, const char* keptPath) = 0;
+  // [audio] Writes a status text over a program's text slot as one whole (readers retry
+  // on an engine-wide sequence word bumped around the stores), but only while the slot
+  // still holds `requested`, the path the text reports on: a chunk or a file may have
+  // written the slot since. Chunks and saves store `requested` in place of a failure
+  // text, so that a failed load loses no reference. False when the slot has changed.
+  virtual bool writeStatusText(char* slot, const char* text, const char* requested) = 0;
 
  private:
   QX_GraphCore& core;
