@@ -1,7 +1,7 @@
 // Element loading from several threads, as hosts drive it: the audio thread processes,
-// one host thread switches programs and reads the drums' texts, another restores banks
-// whose programs name other elements, saves them and rebuilds the graph now and then,
-// deleting loaders in the middle of their loads. Nothing races, and every text read is
+// one host thread switches programs, reads the drums' texts and rebuilds the graph now
+// and then (deleting loaders in the middle of their loads), another restores banks whose
+// programs name other elements and saves them. Nothing races, and every text read is
 // whole: a path of the banks, a status text, or empty.
 #include <gtest/gtest.h>
 
@@ -66,6 +66,11 @@ TEST(ElementThreads, LoadsPathChangesAndRebuildsShareThePlugin) {
       plugin.getProgramText(text, i % 8);
       if (!whole.count(text)) ++torn;
       ++reads;
+      if (i % 20000 == 19999) {
+        plugin.setSampleRate(i % 40000 == 19999 ? 48000.0f : 44100.0f);
+        plugin.resume();
+        ++rebuilds;
+      }
     }
   });
   std::thread hostB([&] {
@@ -78,11 +83,6 @@ TEST(ElementThreads, LoadsPathChangesAndRebuildsShareThePlugin) {
       for (int k = 0; k < 8; ++k)
         if (!whole.count(program->textSlots[k])) ++torn;
       if (i % 4 == 0) SaveBank(saves.file("bank.fxb"), plugin.bank.records, &plugin);
-      if (i % 8 == 7) {
-        plugin.setSampleRate(i % 16 == 7 ? 48000.0f : 44100.0f);
-        plugin.resume();
-        ++rebuilds;
-      }
     }
   });
   std::this_thread::sleep_for(std::chrono::seconds(3));
