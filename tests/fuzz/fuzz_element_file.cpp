@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "QX_ElementDescriptor.h"
 #include "QX_ElementLoad.h"
 
 namespace el = qx::element;
