@@ -51,30 +51,38 @@ class QX_DSP_DFD_General_Inst_SampleInfo : public QX_DSPModule {
   // frees the element.
   ~QX_DSP_DFD_General_Inst_SampleInfo() override;
 
-  void open() override;                                      // [host: resume/suspend]
-  void UpdateInputs(QX_LinkMsg* m, int64_t position) override;  // [audio]
+  // [host: resume/suspend] Sleeps with no element: null on outputs 0, 2 and 3.
+  void open() override;
+  // [audio] A path: the players drop the element, the name waits to be loaded.
+  void UpdateInputs(QX_LinkMsg* m, int64_t position) override;
   // [audio] Once per sub-block while selected: hands a waiting name to the thread, or
   // publishes the load the thread has finished.
   void SubProcess_PRELOAD(int64_t position, int64_t count);
-  void SubProcess_SLEEP(int64_t position, int64_t count);    // [audio]
+  // [audio] Nothing to do until the next path.
+  void SubProcess_SLEEP(int64_t position, int64_t count);
 
   // [loader] The thread's body: serves load commands until told to end; returns 0.
   static void* QX_PreLoad_Inst_Samples_ThreadFunc(void* loader);
 
   // [audio or engine lock] What the players are given (null while there is no element).
   QX_ElementDescriptor descriptor;
-  // [audio or engine lock] The element name as the parameter gave it (a status text when
-  // it starts with "*"), and the status of the last finished load.
+  // [audio or engine lock] The element name as the parameter gave it ("*" first: a name
+  // that asks for no element, or a status text).
   char elementName[qx::kTextSlotSize] = {};
+  // [audio or engine lock] The last finished load's status (qx::element::Status).
   int32_t status = qx::element::kFailed;
-  int32_t pendingFlag = 0;  // -1: a new name waits to be loaded
-  int32_t busyFlag = 0;     // -1 from a command until the audio side has seen it end
-  // [host: resume/suspend] The most bytes of sample blocks (1,000 MiB from open).
+  // [audio or engine lock] -1 while a new name waits to be loaded, else 0.
+  int32_t pendingFlag = 0;
+  // [audio or engine lock] -1 from a load command until the audio side has seen it end.
+  int32_t busyFlag = 0;
+  // [audio or engine lock] The most bytes of sample blocks (1,000 MiB from open); it
+  // goes to the thread with each load command.
   uint64_t memoryLimit = kMemoryLimit;
   // [audio or engine lock] Loads handed to the thread since construction.
   uint32_t loadsCommanded = 0;
   // [any-thread] The thread's command word (kIdle, kLoad, kEnd).
   std::atomic<int32_t> command{kIdle};
+  // [audio or engine lock] False when the thread could not be made: loads then fail.
   bool threadStarted() const { return thread.running(); }
 
  private:
