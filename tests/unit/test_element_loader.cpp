@@ -12,6 +12,8 @@
 
 #include "QX_Files.h"
 #include "QX_HeadlessEditor.h"
+#include "QX_SharedFloat.h"
+#include "test_modules.h"
 #include "QX_MemoryBudget.h"
 #include "element_graph.h"
 
@@ -320,6 +322,60 @@ TEST(ElementLoader, OfflineRenderingWaitsForTheFactoryProgramsElements) {
     EXPECT_EQ(published, offline ? 8 : 0);
   }
   unsetenv("DRUMWEAVE_CONTENT_ROOT");
+}
+
+// The lamps the drum layout leaves unlinked: busy while a load runs, failure when one
+// fails or when the slot holds a stored status text (which loads nothing).
+TEST(ElementLoader, BusyAndFailureLamps) {
+  TempContentRoot root;
+  constexpr int16_t kBusyTag = 2400, kFailureTag = 2401;
+  LayoutTable t;
+  t.module(6482, {tagLink(Loader::kInPath, 0), guiLink(Loader::kSlotFileEntry, 0, 0),
+                  guiLink(Loader::kSlotBusyLamp, kBusyTag, 0), guiLink(Loader::kSlotFailureLamp, kFailureTag, 0)});
+  t.module(kRecorderFirst, {moduleLink(0, 6482, Loader::kOutElement)});
+  t.module(kRampOutput).end();
+  FactoryWith factory(testFactory(), {{6482, 6482, createPlain<Loader>}});
+  auto e = std::make_unique<QX_HeadlessPlugin>(realTimeHost);
+  e->graph.description.table = t.table();
+  e->graph.description.factory = &factory.factory();
+  e->setBlockSize(128);
+  e->resume();
+  auto* loader = dynamic_cast<Loader*>(e->graph.modules[0]);
+  ASSERT_NE(loader, nullptr);
+  std::vector<std::vector<float>> buffers(16, std::vector<float>(128));
+  float* outputs[16];
+  for (int ch = 0; ch < 16; ++ch) outputs[ch] = buffers[ch].data();
+  auto settle = [&] {
+    do {
+      e->processReplacing(nullptr, outputs, 128);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    } while (loader->busyFlag != 0 || loader->pendingFlag != 0);
+  };
+  settle();
+  QX_ClearHeadlessNotices();
+  qx::storeShared(e->graph.dspValues[kFailureTag], 0.0f);
+
+  e->setProgramText("/Drumweave/Elements/Kick/Gone.ins", 0);
+  e->setParameter(0, 0.0f);
+  settle();
+  std::vector<float> busy;
+  for (const QX_GuiNotice& n : QX_HeadlessNotices())
+    if (n.tag == kBusyTag && n.mode == 0 && n.code == 0) busy.push_back(n.value);
+  EXPECT_EQ(busy, (std::vector<float>{1.0f, 0.0f}));
+  EXPECT_EQ(qx::loadShared(e->graph.dspValues[kFailureTag]), 1.0f);
+  char text[qx::kTextSlotSize];
+  e->getProgramText(text, 0);
+  EXPECT_STREQ(text, "** Load Failed **");
+
+  // The stored status text comes back (as with a program load): the lamp, no load.
+  QX_ClearHeadlessNotices();
+  qx::storeShared(e->graph.dspValues[kFailureTag], 0.0f);
+  const uint32_t loads = loader->loadsCommanded;
+  e->setParameter(0, 0.0f);
+  for (int i = 0; i < 4; ++i) e->processReplacing(nullptr, outputs, 128);
+  EXPECT_EQ(loader->loadsCommanded, loads);
+  EXPECT_EQ(qx::loadShared(e->graph.dspValues[kFailureTag]), 1.0f);
+  for (const QX_GuiNotice& n : QX_HeadlessNotices()) EXPECT_NE(n.tag, kBusyTag);
 }
 
 // Deleting the graph in the middle of a load lets the load finish and joins the thread.
