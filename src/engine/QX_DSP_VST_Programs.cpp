@@ -94,7 +94,7 @@ void QX_DSP_VST::setProgramText(const char* text, int32_t slot) {
 }
 
 void QX_DSP_VST::getProgramText(char* out, int32_t slot) {
-  if (const char* source = bank.textSlot(slot)) QX_ProgramBank::loadText(source, out);
+  if (const char* source = bank.textSlot(slot)) bank.readText(source, out);
   else out[0] = 0;
 }
 
