@@ -61,6 +61,7 @@ void QX_DSP_VST::setSampleRate(float rate) {
   qx::EngineLockScope lock(engineLock);
   AudioEffectX::setSampleRate(rate);
   graph.setSampleRate(rate);
+  bank.setFadeRate(graph.sampleRateInt);
 }
 
 void QX_DSP_VST::setBlockSize(VstInt32 size) {
@@ -79,6 +80,7 @@ void QX_DSP_VST::resume() {
   qx::EngineLockScope lock(engineLock);
   lastMidiController = -1;
   if (graph.sampleRateInt <= 199) graph.sampleRateInt = qx::kDefaultSampleRate;
+  bank.setFadeRate(graph.sampleRateInt);
   if (graph.maxBlock <= 0) graph.maxBlock = 1;
   if (graph.needsRebuild()) {
     graph.rebuild(*this);

@@ -18,8 +18,7 @@ void QX_DSP_VST::setProgram(VstInt32 program) {
   if (!QX_ProgramBank::isProgram(program)) return;
   bank.setRequested(program);
   if (graph.notRunning.load() != 0) return switchProgramNow(program);
-  const auto ramp = static_cast<float>(graph.sampleRateInt * 21) / 1000.0f;  // samples in 21 ms
-  bank.programFadeStep = 1.0f / ramp;
+  bank.programFadeStep = bank.fadeStepForRate.load();
   bank.fadeRequests.fetch_add(1);
   bank.programFadeState = 1;
 }

@@ -113,6 +113,12 @@ class QX_ProgramBank {
   // --- The program-change fade ---------------------------------------------------------------
   float programFadeGain = 1.0f;           // [audio]
   std::atomic<float> programFadeStep{0};  // [any-thread]
+  // [any-thread] The step of a fade of 21 ms at the engine's rate, kept by setSampleRate
+  // so that a request on any thread need not read the rate the engine lock guards.
+  std::atomic<float> fadeStepForRate{1000.0f / (qx::kDefaultSampleRate * 21.0f)};
+  void setFadeRate(int sampleRateInt) {
+    fadeStepForRate = 1.0f / (static_cast<float>(sampleRateInt * 21) / 1000.0f);
+  }
   std::atomic<int> programFadeState{0};   // [any-thread] 0 none, 1 falling, 2 rising
   // [any-thread] Counts requests that go through the fade, so that the fade's bottom
   // can tell whether another request came while it switched.
