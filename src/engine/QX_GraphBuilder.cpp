@@ -153,6 +153,7 @@ int deliveries(const ModuleLink* list) {
 void QX_ModuleGraph::CreateDSP_Layout(QX_EngineFace& face) {
   nextModuleIndex = 0;
   moduleCount = 0;
+  remakeZeroBuffer();
   for (ModuleLink*& list : tagLinks) QX_FreeLinks(list);
   if (!description.factory || !description.fixedValues ||
       !QX_CheckDSPLayout(description.table, *description.factory))
@@ -172,6 +173,14 @@ void QX_ModuleGraph::LinkWithGUIParam(QX_ModuleBase* module, int32_t targetIndex
   if (!(count && flag))
     QX_AppendLink(tagLinks[tag], static_cast<int16_t>(targetIndex), inPin, count, step);
   module->SetInPtr(inPin, &dspValues[tag]);
+}
+
+// Modules keep pointers into it from their links on, so it is remade only here, when
+// none exists; it covers the buffers' spare floats, which routines may read.
+void QX_ModuleGraph::remakeZeroBuffer() {
+  zeroSamples = nullptr;
+  zeroStorage = std::make_unique<float[]>(static_cast<size_t>(maxBlock > 0 ? maxBlock : 1) + 8);
+  zeroSamples = zeroStorage.get();
 }
 
 // The pool holds two full resends of every tag, twice what all outputs fan out to in one

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "QX_DSPLayout.h"
@@ -93,6 +94,7 @@ class QX_ModuleGraph : public QX_GraphCore {
 
  private:
   void sizeMessagePool();
+  void remakeZeroBuffer();
   void deliver(const QX_InboxMessage& message);
   void postToInbox(const QX_InboxMessage& message);
   uint64_t deliveryTime(const QX_InboxMessage& message) const;
@@ -100,6 +102,7 @@ class QX_ModuleGraph : public QX_GraphCore {
 
   std::mutex& engineLock;
   QX_TagValues& values;
+  std::unique_ptr<float[]> zeroStorage;  // what zeroSamples points at
   QX_InboxMessage heldBack{};
   bool hasHeldBack = false;
 };

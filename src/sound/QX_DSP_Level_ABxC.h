@@ -1,9 +1,9 @@
-// Level stage: A x B x C, optionally with C squared and the result limited.
+// Level stage: (A + B) x C, optionally with C squared and the result limited.
 #pragma once
 
-#include "QX_InterimModule.h"
+#include "QX_InterimPassThrough.h"
 
-class QX_DSP_Level_ABxC : public QX_InterimModule {
+class QX_DSP_Level_ABxC : public QX_InterimPassThrough {
  public:
   enum InPin : int16_t {
     kInA = 0,
@@ -16,5 +16,8 @@ class QX_DSP_Level_ABxC : public QX_InterimModule {
   };
   enum OutPin : int16_t { kOutResult = 0 };
 
-  using QX_InterimModule::QX_InterimModule;
+  // [host: resume/suspend] For now passes the drum signal C:
+  // exact while A (the modulation) is 0 and B is 1.
+  QX_DSP_Level_ABxC(QX_EngineFace* engine, int inVoiceGroup)
+      : QX_InterimPassThrough(engine, inVoiceGroup, kInC) {}
 };

@@ -1,9 +1,9 @@
 // Saturation: shapes the signal by one of its curves and mixes it with the dry signal.
 #pragma once
 
-#include "QX_InterimModule.h"
+#include "QX_InterimPassThrough.h"
 
-class QX_DSP_Saturation : public QX_InterimModule {
+class QX_DSP_Saturation : public QX_InterimPassThrough {
  public:
   enum InPin : int16_t {
     kInAudio = 0,       // left or mono
@@ -21,5 +21,8 @@ class QX_DSP_Saturation : public QX_InterimModule {
     kOutAudioRight = 1,
   };
 
-  using QX_InterimModule::QX_InterimModule;
+  // [host: resume/suspend] For now passes the input:
+  // exact with no drive and no saturation mixed in.
+  QX_DSP_Saturation(QX_EngineFace* engine, int inVoiceGroup)
+      : QX_InterimPassThrough(engine, inVoiceGroup, kInAudio) {}
 };

@@ -1,9 +1,10 @@
-// Crossfades two signals under a control signal.
+// Crossfades two signals under a control signal, by a balanced (linear) or an analog
+// (raised middle) law; a constant result is written for a hold period, then it sleeps.
 #pragma once
 
-#include "QX_InterimModule.h"
+#include "QX_DSPModule.h"
 
-class QX_DSP_XMix : public QX_InterimModule {
+class QX_DSP_XMix : public QX_DSPModule {
  public:
   enum InPin : int16_t {
     kInA = 0,
@@ -12,6 +13,35 @@ class QX_DSP_XMix : public QX_InterimModule {
     kInMode = 3,     // 0 balanced, 1 analog
   };
   enum OutPin : int16_t { kOutMix = 0 };
+  enum Mode : int32_t { kBalanced = 0, kAnalog = 1 };
 
-  using QX_InterimModule::QX_InterimModule;
+  // [host: resume/suspend] Allocates the mix's buffer.
+  QX_DSP_XMix(QX_EngineFace* engine, int inVoiceGroup);
+
+  // [host: resume/suspend] Sleeps until the first message; analog law.
+  void open() override;
+  // [audio or engine lock] Stores the input and chooses the routine.
+  void UpdateInputs(QX_LinkMsg* message, int64_t position) override;
+
+  // [audio] The constant result, for a hold period.
+  void SubProcessSTATIC(int64_t position, int64_t count);
+  // [audio] Per sample, while any input is live.
+  void SubProcessBALANCED(int64_t position, int64_t count);
+  void SubProcessANALOG(int64_t position, int64_t count);
+  void SubProcessSLEEP(int64_t position, int64_t count);
+
+  // The law at one sample: control -0.5 gives a alone, +0.5 b alone.
+  static float mix(int32_t mode, float a, float b, float control);
+
+ private:
+  static constexpr int kInputs = 3;
+  template <int32_t Mode>
+  void runLive(int64_t position, int64_t count);
+
+  float* out;
+  float values[kInputs] = {};    // A, B, control while constant; 1.0 while live
+  int32_t live[kInputs] = {};
+  int32_t outputLive = 0;
+  float result = 0.0f;
+  int32_t mode = kAnalog;
 };

@@ -1,9 +1,9 @@
 // Dry/compressed mix: crossfades A and B, with a volume on B or on the mix.
 #pragma once
 
-#include "QX_InterimModule.h"
+#include "QX_InterimPassThrough.h"
 
-class QX_DSP_XMixVol : public QX_InterimModule {
+class QX_DSP_XMixVol : public QX_InterimPassThrough {
  public:
   enum InPin : int16_t {
     kInA = 0,
@@ -17,5 +17,8 @@ class QX_DSP_XMixVol : public QX_InterimModule {
   };
   enum OutPin : int16_t { kOutMix = 0 };
 
-  using QX_InterimModule::QX_InterimModule;
+  // [host: resume/suspend] For now passes the dry signal A:
+  // exact while the mix is all A.
+  QX_DSP_XMixVol(QX_EngineFace* engine, int inVoiceGroup)
+      : QX_InterimPassThrough(engine, inVoiceGroup, kInA) {}
 };

@@ -26,7 +26,13 @@ int allocatorOf(int k) { return 96 + 372 * k; }
 int midiAdderOf(int k) { return 2 + k; }
 int b(int k, int v) { return 97 + 372 * k + 23 * v; }  // voice v's first module
 
-QX_ModuleCreate recordingEnvelope = createWithAllocator<Recording<QX_DSP_AD_Lev>>;
+// As the drum graph builds its main envelopes: without the allocator.
+QX_ModuleBase* recordingEnvelope(QX_EngineFace* engine, int inVoiceGroup, QX_VoiceAllocator*, int) {
+  return new Recording<QX_DSP_AD_Lev>(engine, inVoiceGroup, nullptr, 0);
+}
+// Voice filters that never end their voices: a voice lasts until the allocator or the
+// collector ends it, whatever the voice sounds like, so allocation alone is under test.
+QX_ModuleCreate voiceHolder = createPlain<QX_InterimModule>;
 
 struct Drums : DrumGraph {
   explicit Drums(int blockSize = 128)
@@ -37,7 +43,8 @@ struct Drums : DrumGraph {
                    {types::mainEnvelopeType(0), types::mainEnvelopeType(7), recordingEnvelope},
                    {types::midiAdderType(0), types::midiAdderType(7), createPlain<Recording<QX_DSP_Midi_Adder>>},
                    {types::allocatorType(0), types::allocatorType(7),
-                    createOutsideVoices<Recording<Gen2>>}},
+                    createOutsideVoices<Recording<Gen2>>},
+                   {types::voiceFilterType(0), types::voiceFilterType(7), voiceHolder}},
                   blockSize),
         ring(blockSize) {}
   Gen2& allocator(int k) const { return *moduleAt<Gen2>(*e, allocatorOf(k)); }

@@ -9,6 +9,20 @@
 
 namespace qx::block {
 
+// Walks a run of count samples that starts at ring position `position`: one(i) for the
+// samples before the next multiple of four, four(i) for each whole group of four from
+// there (so groups sit on 16-byte boundaries of a buffer that starts on one), one(i) for
+// the rest. i counts from the run's first sample; nothing outside the run is touched.
+template <class One, class Four>
+inline void alignedRun(int64_t position, int64_t count, One&& one, Four&& four) {
+  int64_t head = (4 - (position & 3)) & 3;
+  if (head > count) head = count;
+  int64_t i = 0;
+  for (; i < head; ++i) one(i);
+  for (; i + 4 <= count; i += 4) four(i);
+  for (; i < count; ++i) one(i);
+}
+
 // The scalar forms of minps and maxps: the second operand wins on NaN.
 inline float minOf(float a, float b) { return a < b ? a : b; }
 inline float maxOf(float a, float b) { return a > b ? a : b; }
@@ -19,6 +33,13 @@ inline void fill(float* out, int64_t count, float v) {
   int64_t i = 0;
   for (; i + 4 <= count; i += 4) _mm_storeu_ps(out + i, v4);
   for (; i < count; ++i) out[i] = v;
+}
+
+// out[0 .. count-1] = in[0 .. count-1].
+inline void copy(float* out, const float* in, int64_t count) {
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(out + i, _mm_loadu_ps(in + i));
+  for (; i < count; ++i) out[i] = in[i];
 }
 
 // out[i] = a[i] * b[i].

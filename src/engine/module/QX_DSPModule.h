@@ -55,6 +55,13 @@ class QX_DSPModule : public QX_ModuleBase {
     return buffer ? buffer[position] : 0.0f;
   }
 
+  // [host: resume/suspend] The buffer an audio input reads sample by sample: its
+  // source's, or the engine's zeros for an input that nothing links.
+  const float* audioInput(int16_t inPin) const {
+    const auto* buffer = static_cast<const float*>(inputPointers[inPin]);
+    return buffer ? buffer : engine->zeroBuffer();
+  }
+
   int32_t holdCounter = 0;     // samples left before a constant output may sleep
   int32_t lastAnnounced = -1;  // the live flag last sent on output 0
 };

@@ -27,6 +27,9 @@ class QX_EngineFace {
   int maxBlock() const { return core.maxBlock; }
   // [any-thread] Absolute time of the next sample the engine processes.
   uint64_t sampleClock() const { return core.sampleClock.load(std::memory_order_relaxed); }
+  // [audio or engine lock] A ring of zeros as long as every output buffer (with its
+  // spare floats), owned by the graph: the buffer an unlinked audio input reads.
+  const float* zeroBuffer() const { return core.zeroSamples; }
   // [audio or engine lock] The per-sample-rate tables of the rate above.
   const QX_SampleRateTables& rateTables() const { return core.rateTables; }
   // [any-thread] The process's shared random generator (relaxed atomics inside).

@@ -47,6 +47,9 @@ struct QX_GraphCore {
   int maxBlock = 0;
   // [host: resume/suspend] Refilled when the rate changes, read on the audio thread.
   QX_SampleRateTables rateTables;
+  // [host: resume/suspend] Zeros for at least maxBlock + 8 samples, remade with every
+  // build before any module exists: what an unlinked audio input reads.
+  const float* zeroSamples = nullptr;
   int tablesSampleRate = -1;
 
   // [audio or engine lock] True while the host renders offline: the plug-in asks the
