@@ -175,6 +175,19 @@ TEST(GraphBuilder, RebuildGivesTheSameGraph) {
   EXPECT_EQ(linkCount(e->graph.tagLinks[301]), 1) << "no link of the previous build is left";
 }
 
+// Every build makes zeros for its ring and spare floats, which unlinked inputs read.
+TEST(GraphBuilder, ZeroBufferIsRemadeWithEveryBuild) {
+  auto e = engineWith(sampleLayout(), 16);
+  for (int block : {128, 1, 37}) {
+    e->suspend();
+    e->setBlockSize(block);
+    e->resume();
+    const float* zeros = e->graph.zeroSamples;
+    ASSERT_NE(zeros, nullptr) << block;
+    for (int i = 0; i < block + 8; ++i) ASSERT_EQ(zeros[i], 0.0f) << block << " " << i;
+  }
+}
+
 TEST(GraphBuilder, EndRecordFirstBuildsNothing) {
   LayoutTable t;
   t.end();
