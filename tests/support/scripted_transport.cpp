@@ -48,7 +48,7 @@ void ScriptedTransport::run(QX_DSP_VST& plugin, int64_t frames, int blockSize) {
 }
 
 VstIntPtr ScriptedTransport::answer(VstInt32 filter) {
-  requests.push_back({frame, filter});
+  if (logRequests) requests.push_back({frame, filter});
   if (!answers) return 0;
   info = VstTimeInfo{};
   info.samplePos = static_cast<double>(frame);

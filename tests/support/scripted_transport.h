@@ -53,6 +53,7 @@ class ScriptedTransport {
   VstIntPtr answer(VstInt32 filter);
 
   std::vector<TimeRequest> requests;
+  bool logRequests = true;  // a benchmark turns the log off
   float* outputs[16] = {};
 
  private:
