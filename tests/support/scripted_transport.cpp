@@ -65,24 +65,23 @@ VstIntPtr scriptedHost(AEffect* effect, VstInt32 opcode, VstInt32, VstIntPtr val
   return static_cast<ScriptedTransport*>(effect->user)->answer(static_cast<VstInt32>(value));
 }
 
-TransportGraph::TransportGraph(const LayoutTable& layout, std::initializer_list<QX_ModuleType> overrides,
+TransportGraph::TransportGraph(const LayoutTable& layout, std::vector<QX_ModuleType> overrides,
                                int blockSize, float sampleRate)
-    : table(layout),
-      factory(std::make_unique<FactoryWith>(testFactory(), overrides)),
-      e(std::make_unique<QX_HeadlessPlugin>(scriptedHost)) {
+    : table(layout), types(std::move(overrides)), e(std::make_unique<QX_HeadlessPlugin>(scriptedHost)) {
   e->graph.description.table = table.table();
-  start(blockSize, sampleRate);
+  start(testFactory(), blockSize, sampleRate);
 }
 
-TransportGraph::TransportGraph(std::initializer_list<QX_ModuleType> overrides, int blockSize,
-                               float sampleRate)
-    : factory(std::make_unique<FactoryWith>(QX_DrumweaveModules(), overrides)),
-      e(std::make_unique<QX_HeadlessPlugin>(scriptedHost)) {
-  start(blockSize, sampleRate);
+TransportGraph::TransportGraph(std::vector<QX_ModuleType> overrides, int blockSize, float sampleRate)
+    : types(std::move(overrides)), e(std::make_unique<QX_HeadlessPlugin>(scriptedHost)) {
+  start(QX_DrumweaveModules(), blockSize, sampleRate);
 }
 
-void TransportGraph::start(int blockSize, float sampleRate) {
-  e->graph.description.factory = &factory->factory();
+// The builder takes the first range that holds a type id: the overrides come first.
+void TransportGraph::start(const QX_ModuleFactory& base, int blockSize, float sampleRate) {
+  types.insert(types.end(), base.types, base.types + base.count);
+  factory = {types.data(), static_cast<int>(types.size())};
+  e->graph.description.factory = &factory;
   transport.attach(*e);
   e->setSampleRate(sampleRate);
   e->setBlockSize(blockSize);

@@ -74,10 +74,10 @@ VstIntPtr scriptedHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntP
 // test factory) or, without a table, the drum graph; the overrides' classes take their
 // type ids in either.
 struct TransportGraph {
-  TransportGraph(const LayoutTable& table, std::initializer_list<QX_ModuleType> overrides,
+  TransportGraph(const LayoutTable& table, std::vector<QX_ModuleType> overrides,
                  int blockSize = 128, float sampleRate = 44100.0f);
-  explicit TransportGraph(std::initializer_list<QX_ModuleType> overrides = {},
-                          int blockSize = 128, float sampleRate = 44100.0f);
+  explicit TransportGraph(std::vector<QX_ModuleType> overrides = {}, int blockSize = 128,
+                          float sampleRate = 44100.0f);
   // Host blocks as the transport plays them.
   void block(int frames) { transport.block(*e, frames); }
   void run(int64_t frames, int blockSize) { transport.run(*e, frames, blockSize); }
@@ -86,12 +86,13 @@ struct TransportGraph {
   uint64_t now() const { return e->graph.sampleClock; }
 
   LayoutTable table;
-  std::unique_ptr<FactoryWith> factory;
+  std::vector<QX_ModuleType> types;  // the overrides, then the base factory's ranges
+  QX_ModuleFactory factory{};
   std::unique_ptr<QX_DSP_VST> e;
   ScriptedTransport transport;
 
  private:
-  void start(int blockSize, float sampleRate);
+  void start(const QX_ModuleFactory& base, int blockSize, float sampleRate);
 };
 
 }  // namespace dwtest
