@@ -156,12 +156,14 @@ void QX_DSP_Host_Clock_x8::hostStarted(uint64_t t0, double startPosition) {
 // Takes the host's position and play state; true when this run jumps (the host moved
 // back and the clock follows at once). advance may be raised by the bias or held at 0.
 bool QX_DSP_Host_Clock_x8::followHost(const QX_Transport& t, uint64_t t0, double& advance) {
-  // A repeated position (the segments of one host block) is not news: the own count
+  // A repeated position (the sub-blocks of one host block) is not news: the own count
   // stands in. So does a position the host does not vouch for or that no song reaches.
+  // The host's own figure is remembered, not the stand-in, so that every later sub-block
+  // of a long host block still sees the repeat rather than a stale position.
   const bool positionUsable = (t.flags & QX_Transport::kPpqPosValid) != 0 &&
                               std::isfinite(t.ppqPos) && std::fabs(t.ppqPos) <= kMaxPosition;
   hostPosition = positionUsable && t.ppqPos != lastHostPosition ? t.ppqPos : position;
-  lastHostPosition = hostPosition;
+  if (positionUsable) lastHostPosition = t.ppqPos;
 
   const int32_t playing = (t.flags & QX_Transport::kPlaying) ? 1 : 0;
   if (playing != hostPlaying) {

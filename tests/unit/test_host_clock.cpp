@@ -484,3 +484,19 @@ TEST(HostClock, TheRunSwitchSilencesOnceAndSleeps) {
   }
   EXPECT_EQ(g.transport.requests.size(), 1u);
 }
+
+TEST(HostClock, EverySubBlockOfALongHostBlockSeesTheRepeatedPosition) {
+  // Host blocks of 4,096 run as 32 sub-blocks that all get the block's first position;
+  // the own count must carry them all, never the stale figure.
+  for (int hostBlock : {512, 4096}) {
+    SCOPED_TRACE(hostBlock);
+    ClockGraph g(Layout{}, hostBlock);
+    g.setUp(false);
+    g.transport.playing = true;
+    const uint64_t s = g.now();
+    g.run(44100 * 2, hostBlock);
+    const auto kick = sentTo(Clock::kOutStepPulse);
+    ASSERT_EQ(kick.size(), 16u);
+    expectStepGrid(kick, s, 5512.5);
+  }
+}
