@@ -500,3 +500,20 @@ TEST(HostClock, EverySubBlockOfALongHostBlockSeesTheRepeatedPosition) {
     expectStepGrid(kick, s, 5512.5);
   }
 }
+
+TEST(HostClock, TheFirstPlayMessageAfterABuildStartsTheOwnCountEvenAtZero) {
+  ClockGraph g;
+  g.set(pt::kPlayModeTag, 1.0f);
+  g.set(pt::kPlayTag, 0.0f);
+  g.block(128);
+  g.e->suspend();
+  g.e->setSampleRate(48000.0f);  // a rebuild: every value, "Play" 0 too, is sent again
+  g.e->resume();
+  journal().clear();
+  g.block(128);
+  const auto play = sentTo(Clock::kOutPlayState);
+  ASSERT_EQ(play.size(), 1u);
+  EXPECT_EQ(play[0].time, 1u);
+  EXPECT_EQ(play[0].intValue, 10);
+  EXPECT_TRUE(sentTo(Clock::kOutStepPulse).empty()) << "with Play at 0 the drums stay silent";
+}
