@@ -517,3 +517,19 @@ TEST(HostClock, TheFirstPlayMessageAfterABuildStartsTheOwnCountEvenAtZero) {
   EXPECT_EQ(play[0].intValue, 10);
   EXPECT_TRUE(sentTo(Clock::kOutStepPulse).empty()) << "with Play at 0 the drums stay silent";
 }
+
+TEST(HostClock, HoursStoppedLeaveTheDeadTimeRunOut) {
+  // Stopped with hold, every run lowers each channel's dead time by its length: after
+  // 2^31 samples a counter that did not stop at -1 would wrap round to a dead time of
+  // years. Three runs of 2^30 samples each stand for twenty hours.
+  ClockGraph g;
+  g.setUp(false);
+  QX_ModuleBase* clock = g.e->graph.modules[kClockModule];
+  for (int i = 0; i < 3; ++i) clock->ProcessBlock(0, int64_t{1} << 30);
+  g.transport.playing = true;
+  g.transport.position = 0.25 - 10 / kSamplesPerQuarter;
+  g.run(44100, 128);
+  EXPECT_EQ(sentTo(Clock::kOutStepPulse).size(), 8u);
+  EXPECT_EQ(sentTo(Clock::kOutStepPulse + Clock::kFillChannel).size(), 8u)
+      << "the Fill channel, which a start does not reset, pulses as before";
+}
