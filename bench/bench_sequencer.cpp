@@ -42,10 +42,12 @@ void setBusySequencer(dwtest::TransportGraph& g) {
   }
 }
 
+// At rest the host gives no time information, as for BM_ProcessReplacingDrumGraph.
 void measure(benchmark::State& state, bool busy) {
   dwtest::TransportGraph g({}, kFrames, kRate);
   g.transport.logRequests = false;
   g.transport.playing = true;
+  g.transport.answers = busy;
   if (busy) setBusySequencer(g);
   g.run(kFrames * 100, kFrames);  // the values applied, the patterns running
   for (auto _ : state) g.block(kFrames);

@@ -235,7 +235,8 @@ void QX_DSP_Host_Clock_x8::runChannel(int c, uint64_t t0, int64_t count, double 
                                       double advance, bool jump) {
   Channel& ch = channels[c];
   const double r = ch.rate;
-  if (wholeStep(endPosition * r) == ch.lastStep && !jump) {
+  const int32_t endStep = wholeStep(endPosition * r);
+  if (endStep == ch.lastStep && !jump) {
     // The usual run: no step starts; the dead time runs out in one subtraction.
     ch.countdown = static_cast<int32_t>(std::max<int64_t>(-1, int64_t{ch.countdown} - count));
     return;
@@ -252,11 +253,17 @@ void QX_DSP_Host_Clock_x8::runChannel(int c, uint64_t t0, int64_t count, double 
     if (ch.countdown > -1) --ch.countdown;
     const double v = r * p;
     const int32_t iv = wholeStep(v);
-    if (iv == ch.lastStep) continue;
-    ch.lastStep = iv;
-    if (before <= 1 && v - iv < kStepWindow) {
-      ch.countdown = deadTime;
-      if (c == kFillChannel || play != 0) sendPulse(c, t0 + static_cast<uint64_t>(j), v);
+    if (iv != ch.lastStep) {
+      ch.lastStep = iv;
+      if (before <= 1 && v - iv < kStepWindow) {
+        ch.countdown = deadTime;
+        if (c == kFillChannel || play != 0) sendPulse(c, t0 + static_cast<uint64_t>(j), v);
+      }
+    }
+    // The position only grows: once in the run's last step, the rest is dead time only.
+    if (ch.lastStep == endStep) {
+      ch.countdown = static_cast<int32_t>(std::max<int64_t>(-1, int64_t{ch.countdown} - (count - 1 - j)));
+      return;
     }
   }
 }
