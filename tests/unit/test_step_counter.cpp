@@ -83,7 +83,7 @@ std::vector<int> stepsSent() {
   return v;
 }
 
-// The counter's timing draws as a reader of the Part would compute them: the open seeds
+// The counter's timing draws, modelled apart from the class: the open seeds
 // scaled in single precision, then b ^= a, a += b.
 struct TimingModel {
   uint32_t a, b;
