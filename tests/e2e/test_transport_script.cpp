@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host_fixture.h"
+#include "line_files.h"
 #include "offline_host.h"
 #include "temp_folder.h"
 
@@ -21,13 +22,9 @@ using dwtest::TempFolder;
 
 extern char** environ;
 
-namespace {
+using dwtest::writeText;
 
-std::string writeText(const TempFolder& dir, const std::string& name, const std::string& text) {
-  const std::string p = dir.file(name);
-  std::ofstream(p, std::ios::binary) << text;
-  return p;
-}
+namespace {
 
 std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -81,10 +78,8 @@ TEST(TransportScript, LinesOfSettingsAtFrames) {
 }
 
 TEST(TransportScript, BadLinesNameTheLineAndTheReason) {
-  struct Case {
-    const char* line;
-    const char* reason;
-  } cases[] = {
+  TempFolder dir("dwtransport");
+  dwtest::expectBadLinesRefused<dwhost::TransportChange>(dir, "0 play 1\n", {
       {"0\n", "a frame needs settings of two fields each"},
       {"0 tempo\n", "a frame needs settings of two fields each"},
       {"0 tempo 120 play\n", "a frame needs settings of two fields each"},
@@ -95,20 +90,7 @@ TEST(TransportScript, BadLinesNameTheLineAndTheReason) {
       {"0 loop 1\n", "unknown setting 'loop'"},
       {"-5 play 1\n", "frame '-5' is not between 0 and"},
       {"x play 1\n", "frame 'x' is not a whole number"},
-  };
-  TempFolder dir("dwtransport");
-  for (const Case& c : cases) {
-    std::vector<dwhost::TransportChange> changes;
-    std::string error;
-    EXPECT_FALSE(dwhost::readTransportFile(writeText(dir, "bad.txt", std::string("0 play 1\n") + c.line),
-                                           changes, error))
-        << c.line;
-    EXPECT_NE(error.find(":2: "), std::string::npos) << error;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-  }
-  std::vector<dwhost::TransportChange> changes;
-  std::string error;
-  EXPECT_FALSE(dwhost::readTransportFile("/nonexistent/transport.txt", changes, error));
+  }, dwhost::readTransportFile);
 }
 
 TEST(TransportScript, ThePositionAdvancesAtEachBlocksTempoWhilePlaying) {
