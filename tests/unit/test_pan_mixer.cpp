@@ -162,7 +162,9 @@ TEST(PanMixer, SilentChannelsAreSkippedNaNIsNot) {
     ev.push_back({2, panTag(0), nan, 0});
     const auto out = g.render(ev, 200);
     EXPECT_EQ(std::isnan(out[0][150]), !c.skipped) << c.what;
-    if (c.skipped) EXPECT_EQ(out[0][150], 0.0f) << c.what;
+    if (c.skipped) {
+      EXPECT_EQ(out[0][150], 0.0f) << c.what;
+    }
   }
 }
 

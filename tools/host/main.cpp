@@ -24,6 +24,7 @@ struct Settings {
   bool play = false;
   bool allOutputs = false;
   bool realTime = false;
+  bool cpu = false;
 };
 
 // What a numeric option accepts, and how its message names it.
@@ -61,6 +62,8 @@ void usage(std::FILE* to) {
                "                       (tempo BPM, play 0|1, position-valid 0|1, time 0|1, jump QN)\n"
                "  --time-log FILE      write the plug-in's time requests: 'frame filter' lines\n"
                "  --outputs16          write all 16 outputs (default: a stereo mix)\n"
+               "  --cpu                report the CPU time of the plug-in's audio callback:\n"
+               "                       CPU s per audio s, mean and worst block\n"
                "  -h, --help           print this help\n",
                d.plugin.c_str(), kRateLimits.low, kRateLimits.high, d.rate, kBlockLimits.low,
                kBlockLimits.high, d.block, kSecondsLimits.low, kSecondsLimits.high, d.seconds,
@@ -147,6 +150,8 @@ Parsed parse(int argc, char** argv, Settings& s, std::string& error) {
       s.allOutputs = true;
     } else if (a == "--realtime") {
       s.realTime = true;
+    } else if (a == "--cpu") {
+      s.cpu = true;
     } else if (const ValueOption* option = valueOption(a)) {
       if (i + 1 >= argc) {
         error = a + " needs a value";
@@ -203,6 +208,17 @@ bool writeTimeLog(const std::string& path, const std::vector<dwhost::TimeRequest
   return std::fclose(f) == 0;
 }
 
+// CPU seconds per audio second: the mean over the render and the worst host block, with
+// that block's place and its time against its real-time length.
+void printCpuUse(const dwhost::CpuUse& c, const Settings& s) {
+  std::printf("drumweave-render: cpu %.6f s per audio s (mean of %lld blocks of %d frames at %d Hz)\n",
+              c.meanRatio(), static_cast<long long>(c.blocks), s.block, s.rate);
+  std::printf("drumweave-render: worst block %.6f s per audio s (%.3f ms for %d frames at frame %lld, "
+              "%.2f %% of its real-time length)\n",
+              c.worstRatio, 1e3 * c.worstCpuSeconds, c.worstFrames, static_cast<long long>(c.worstFrame),
+              100.0 * c.worstRatio);
+}
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "drumweave-render: %s\n", message.c_str());
   return kFailure;
@@ -236,6 +252,7 @@ int main(int argc, char** argv) {
   host.transport.playing = s.play;
   host.realTime = s.realTime;
   host.logTimeRequests = !s.timeLog.empty();
+  host.measureCpu = s.cpu;
   host.resume();
 
   const auto frames = static_cast<int64_t>(std::llround(s.seconds * s.rate));
@@ -246,5 +263,6 @@ int main(int argc, char** argv) {
     return fail("cannot write " + s.timeLog);
   std::printf("drumweave-render: wrote %lld frames to %s\n", static_cast<long long>(frames),
               s.output.c_str());
+  if (s.cpu) printCpuUse(host.cpuUse(), s);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -248,10 +249,36 @@ void OfflineHost::applyDueTransportChanges() {
   }
 }
 
+namespace {
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+}  // namespace
+
 void OfflineHost::processBlock(float** outputs, VstInt32 frames) {
   applyDueTransportChanges();
   sendDueEvents(frames);
-  plugin->processReplacing(plugin, nullptr, outputs, frames);
+  if (measureCpu && frames > 0) {
+    const double start = threadCpuSeconds();
+    plugin->processReplacing(plugin, nullptr, outputs, frames);
+    const double used = threadCpuSeconds() - start;
+    const double length = frames / static_cast<double>(sampleRate);
+    cpu.cpuSeconds += used;
+    cpu.audioSeconds += length;
+    ++cpu.blocks;
+    if (used / length > cpu.worstRatio) {
+      cpu.worstRatio = used / length;
+      cpu.worstCpuSeconds = used;
+      cpu.worstFrame = framePosition;
+      cpu.worstFrames = frames;
+    }
+  } else {
+    plugin->processReplacing(plugin, nullptr, outputs, frames);
+  }
   if (transport.playing) *song += transport.tempo / 60.0 / sampleRate * frames;
   framePosition += frames;
 }

@@ -51,6 +51,19 @@ struct TimeRequest {
   VstInt32 filter;
 };
 
+// The thread CPU time the plug-in's audio callback took, over the blocks measured.
+struct CpuUse {
+  double cpuSeconds = 0.0;    // all blocks
+  double audioSeconds = 0.0;  // their length at the sample rate
+  int64_t blocks = 0;
+  double worstRatio = 0.0;    // the most CPU time per audio second of any one block
+  double worstCpuSeconds = 0.0;
+  int64_t worstFrame = -1;    // the first frame of that block
+  VstInt32 worstFrames = 0;
+  // CPU seconds per audio second over all blocks measured.
+  double meanRatio() const { return audioSeconds > 0.0 ? cpuSeconds / audioSeconds : 0.0; }
+};
+
 // One request the plug-in made of the host (time requests are logged apart; process
 // level requests are not recorded).
 struct HostCall {
@@ -119,6 +132,12 @@ class OfflineHost {
   std::vector<std::vector<float>> render(int64_t frames);
   int64_t position() const { return framePosition; }
 
+  // While set, every processBlock measures the CPU time of the plug-in's callback on the
+  // calling thread (time spent waiting does not count).
+  bool measureCpu = false;
+  const CpuUse& cpuUse() const { return cpu; }
+  void clearCpuUse() { cpu = CpuUse{}; }
+
   std::vector<HostCall> calls();
   void clearCalls();
   // Time requests are logged only while this is set (a long render asks many times).
@@ -155,6 +174,7 @@ class OfflineHost {
   std::mutex callsMutex;
   std::vector<HostCall> callLog;
   std::vector<TimeRequest> timeLog;
+  CpuUse cpu;
 };
 
 // A 32-bit float WAV file written block by block, so that a long render never has to be
