@@ -177,7 +177,8 @@ TEST(GraphBuilder, RebuildGivesTheSameGraph) {
 
 // Every build makes zeros for its ring and spare floats, which unlinked inputs read.
 TEST(GraphBuilder, ZeroBufferIsRemadeWithEveryBuild) {
-  auto e = engineWith(sampleLayout(), 16);
+  const LayoutTable t = sampleLayout();
+  auto e = engineWith(t, 16);
   for (int block : {128, 1, 37}) {
     e->suspend();
     e->setBlockSize(block);
