@@ -44,6 +44,7 @@ class QX_DSP_Drumweave_MidiNotesSeparator : public QX_DSPModule {
 
   // [host: resume/suspend] Clears the held notes; takes the rate.
   void open() override;
+  // [host: resume/suspend] A zeroed buffer for every linked output; only messages go out.
   void OutputLinked(int16_t outPin) override { allocateOutputBuffer(outPin); }
   // [audio] Routes words and relays settings at once; a Fill pulse waits for the run.
   void UpdateInputs(QX_LinkMsg* m, int64_t position) override;

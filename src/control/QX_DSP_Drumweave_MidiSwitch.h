@@ -51,7 +51,9 @@ class QX_DSP_Drumweave_MidiSwitch : public QX_DSPModule {
 
   // [host: resume/suspend]
   void open() override;
+  // [host: resume/suspend] Keeps the Flow signal's buffer when a module output feeds it.
   void SetInPtr(int16_t inPin, void* pointer) override;
+  // [host: resume/suspend] A zeroed buffer for every linked output; only messages go out.
   void OutputLinked(int16_t outPin) override { allocateOutputBuffer(outPin); }
   // [audio] Stores the value; words wait for the run at their sample.
   void UpdateInputs(QX_LinkMsg* m, int64_t position) override;
