@@ -12,10 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "QX_DSP_Drumweave_MidiNotesSeparator.h"
+#include "QX_DSP_Drumweave_MidiSwitch.h"
 #include "QX_HeadlessEditor.h"
 #include "QX_ModuleBase.h"
+#include "QX_ModuleTypeIds.h"
 #include "QX_TagMap.h"
 #include "host_fixture.h"
+#include "module_rig.h"
 
 namespace {
 
@@ -87,11 +91,16 @@ std::vector<EventBlock> liveSecond(int frames, bool controllers = true) {
   return out;
 }
 
+std::unique_ptr<QX_DSP_VST> drumGraph(int frames) {
+  auto engine = std::make_unique<QX_HeadlessPlugin>(dwtest::quietHost);
+  engine->setBlockSize(frames);
+  engine->resume();
+  return engine;
+}
+
 struct Rig {
-  explicit Rig(int frames) : frames(frames), buffers(16, std::vector<float>(frames)) {
-    engine = std::make_unique<QX_HeadlessPlugin>(dwtest::quietHost);
-    engine->setBlockSize(frames);
-    engine->resume();
+  Rig(std::unique_ptr<QX_DSP_VST> built, int frames)
+      : frames(frames), buffers(16, std::vector<float>(frames)), engine(std::move(built)) {
     for (int ch = 0; ch < 16; ++ch) out[ch] = buffers[ch].data();
     block();  // applies the values sent after the build
   }
@@ -158,7 +167,7 @@ Rig& rigFor(int frames, bool roll) {
   static std::map<std::pair<int, bool>, std::unique_ptr<Rig>> rigs;
   auto& rig = rigs[{frames, roll}];
   if (!rig) {
-    rig = std::make_unique<Rig>(frames);
+    rig = std::make_unique<Rig>(drumGraph(frames), frames);
     if (roll) rig->startRoll();
   }
   return *rig;
@@ -204,5 +213,72 @@ void BM_LiveNotesAndFillRoll(benchmark::State& state) {
   rigFor(framesOf(state), true).run(state, &liveFor(framesOf(state), true), true);
 }
 BENCHMARK(BM_LiveNotesAndFillRoll)->Arg(32)->Arg(128)->Arg(512);
+
+// The note path without the voices: the note separator and the eight note switches of
+// the plug-in, their outputs into modules that only take messages (the decay and the Air
+// envelope values fanned out to sixteen voices, as in the drum graph). Its figure is what
+// the separator and the switches cost, with the engine's MIDI input.
+dwtest::LayoutTable notePathLayout() {
+  using dwtest::moduleLink;
+  using dwtest::tagLink;
+  using Separator = QX_DSP_Drumweave_MidiNotesSeparator;
+  using Switch = QX_DSP_Drumweave_MidiSwitch;
+  namespace types = qx::types;
+  dwtest::LayoutTable t;
+  std::vector<QX_DSPLink> in = {tagLink(Separator::kInMidi, pt::kMidiInputTag)};
+  for (int k = 0; k < 8; ++k) in.push_back(tagLink(static_cast<uint8_t>(Separator::kInFillSwitch + k), static_cast<int16_t>(pt::kFill.tag(k))));
+  t.raw(dwtest::recordWith(types::kNotesSeparator, in));
+  for (int k = 0; k < 8; ++k) {
+    const auto s = static_cast<int16_t>(types::noteSwitchType(k));
+    const auto link = [](uint8_t pin, int type, int out) {
+      return moduleLink(pin, static_cast<int16_t>(type), static_cast<uint8_t>(out));
+    };
+    t.raw(dwtest::recordWith(s, {link(Switch::kInLiveNotes, types::kNotesSeparator, Separator::kOutLiveNotes + k),
+                                 link(Switch::kInFillNotes, types::kNotesSeparator, Separator::kOutFillNotes + k),
+                                 link(Switch::kInFillActive, types::kNotesSeparator, Separator::kOutFillRunning + k),
+                                 tagLink(Switch::kInFillSwitch, static_cast<int16_t>(pt::kFill.tag(k))),
+                                 tagLink(Switch::kInGate, static_cast<int16_t>(pt::soundTag(k, pt::kSoundGate))),
+                                 tagLink(Switch::kInDecay, static_cast<int16_t>(pt::soundTag(k, pt::kSoundDecay)))}));
+    t.module(dwtest::kIdleFirst + 20 + k, {link(0, s, Switch::kOutMidi), link(1, s, Switch::kOutRestart),
+                                            link(2, s, Switch::kOutFilterAccent)});
+    t.module(dwtest::kTestAllocatorFirst + k).group(16);
+    t.module(dwtest::kIdleFirst + k, {link(6, s, Switch::kOutDecay)});
+    t.module(dwtest::kIdleFirst + 8 + k, {link(4, s, Switch::kOutAirAttack), link(5, s, Switch::kOutAirHold),
+                                           link(6, s, Switch::kOutAirDecay)});
+    t.groupEnd();
+  }
+  t.module(dwtest::kRampOutput).end();
+  return t;
+}
+
+Rig& notePathRig(int frames) {
+  static const dwtest::LayoutTable layout = notePathLayout();
+  static const dwtest::FactoryWith factory(
+      dwtest::testFactory(),
+      {{qx::types::kNotesSeparator, qx::types::kNotesSeparator,
+        dwtest::createPlain<QX_DSP_Drumweave_MidiNotesSeparator>},
+       {qx::types::noteSwitchType(0), qx::types::noteSwitchType(7),
+        dwtest::createPlain<QX_DSP_Drumweave_MidiSwitch>}});
+  static std::map<int, std::unique_ptr<Rig>> rigs;
+  auto& rig = rigs[frames];
+  if (!rig) {
+    rig = std::make_unique<Rig>(dwtest::engineWith(layout, factory.factory(), frames), frames);
+    for (int k = 0; k < 8; ++k) {
+      rig->engine->setParameter(pt::soundTag(k, pt::kSoundGate), 0.5f);  // Air follows each note
+      rig->engine->setParameter(pt::soundTag(k, pt::kSoundDecay), 0.5f);
+    }
+  }
+  return *rig;
+}
+
+void BM_NotePathAtRest(benchmark::State& state) {
+  notePathRig(framesOf(state)).run(state, nullptr, false);
+}
+BENCHMARK(BM_NotePathAtRest)->Arg(32)->Arg(128)->Arg(512);
+
+void BM_NotePathLiveNotes(benchmark::State& state) {
+  notePathRig(framesOf(state)).run(state, &liveFor(framesOf(state), false), false);
+}
+BENCHMARK(BM_NotePathLiveNotes)->Arg(32)->Arg(128)->Arg(512);
 
 }  // namespace

@@ -25,6 +25,7 @@ void QX_DSP_Drumweave_MidiSwitch::open() {
   hardGate = 0;
   triggerMessage = QX_GUILinkMsg{};
   clearWords();
+  decaySent = airSent = accentSent = false;
 }
 
 // Only a module output is a buffer that may be read at a ring position.
@@ -101,8 +102,8 @@ void QX_DSP_Drumweave_MidiSwitch::playFill(uint64_t t0) {
     if (isNoteOn(word)) choke(t0);
   if (!fillWords.empty() && isNoteOn(fillWords.front())) {
     restartBend(t0);
-    sendValue(t0, kOutDecay, decay);
-    sendValue(t0, kOutFilterAccent, 0.0f);
+    sendMainDecay(t0, decay);
+    sendFilterAccent(t0, 0.0f);
     lightTrigger();
   }
   for (int32_t word : fillWords) SendMsg(t0, kOutMidi, 0, word, 0.0f, nullptr);
@@ -116,12 +117,12 @@ void QX_DSP_Drumweave_MidiSwitch::playLiveAndSequencer(uint64_t t0, int64_t posi
     choke(t0);
     SendMsg(t0, kOutMidi, 0, word, 0.0f, nullptr);
     SendMsg(t0 + 1, kOutMidi, 0, noteOffOf(word), 0.0f, nullptr);
-    sendValue(t0, kOutFilterAccent, 0.0f);
+    sendFilterAccent(t0, 0.0f);
   }
   for (int32_t word : sequencerWords) {
     if (isNoteOn(word)) {
       choke(t0);
-      sendValue(t0, kOutFilterAccent, filterAccent);
+      sendFilterAccent(t0, filterAccent);
     }
     SendMsg(t0, kOutMidi, 0, word, 0.0f, nullptr);
   }
@@ -137,7 +138,21 @@ void QX_DSP_Drumweave_MidiSwitch::sendDecay(uint64_t t0, int64_t position) {
   const float g = flowDecay * flowAmount * (flow + flowOffset);
   decayFactor = stretch(g) * stretch(accentDecay);
   if (gate != 0) envelopeStale = 1;  // the gated Air length follows the note's decay
-  sendValue(t0, kOutDecay, std::max(1.0f, decayFactor * decay));
+  sendMainDecay(t0, std::max(1.0f, decayFactor * decay));
+}
+
+void QX_DSP_Drumweave_MidiSwitch::sendFilterAccent(uint64_t t0, float value) {
+  if (accentSent && value == lastAccent) return;
+  accentSent = true;
+  lastAccent = value;
+  sendValue(t0, kOutFilterAccent, value);
+}
+
+void QX_DSP_Drumweave_MidiSwitch::sendMainDecay(uint64_t t0, float value) {
+  if (decaySent && value == lastDecay) return;
+  decaySent = true;
+  lastDecay = value;
+  sendValue(t0, kOutDecay, value);
 }
 
 // Air envelope in units of 10 ms: its length L blends the Air decay with the note's own
@@ -146,12 +161,7 @@ void QX_DSP_Drumweave_MidiSwitch::sendDecay(uint64_t t0, int64_t position) {
 void QX_DSP_Drumweave_MidiSwitch::sendAirEnvelope(uint64_t t0) {
   envelopeStale = 0;
   const float d = decay * decayFactor;
-  if (hardGate) {
-    sendValue(t0, kOutAirAttack, 0.0f);
-    sendValue(t0, kOutAirHold, std::min(airDecay, d));
-    sendValue(t0, kOutAirDecay, 0.1f);
-    return;
-  }
+  if (hardGate) return sendAir(t0, 0.0f, std::min(airDecay, d), 0.1f);
   const float length = (1.0f - gate) * airDecay + gate * std::min(airDecay, d);
   const float h = std::min(gate * length, 10.0f);
   float rest = std::max(length - h, 0.1f);
@@ -159,9 +169,18 @@ void QX_DSP_Drumweave_MidiSwitch::sendAirEnvelope(uint64_t t0) {
   float hold = 0;
   if (h > attack) hold = h - attack;
   else rest -= attack;
+  sendAir(t0, attack, hold, std::max(1.0f, rest));
+}
+
+void QX_DSP_Drumweave_MidiSwitch::sendAir(uint64_t t0, float attack, float hold, float release) {
+  if (airSent && attack == lastAir[0] && hold == lastAir[1] && release == lastAir[2]) return;
+  airSent = true;
+  lastAir[0] = attack;
+  lastAir[1] = hold;
+  lastAir[2] = release;
   sendValue(t0, kOutAirAttack, attack);
   sendValue(t0, kOutAirHold, hold);
-  sendValue(t0, kOutAirDecay, std::max(1.0f, rest));
+  sendValue(t0, kOutAirDecay, release);
 }
 
 // The choke acts at the choking note's own sample, not at the start of a sub-block.

@@ -74,6 +74,13 @@ class QX_DSP_Drumweave_MidiSwitch : public QX_DSPModule {
   }
   void setCompMix(float value);
   void clearWords();
+  // Outputs 1 and 3 and the Air envelope's three feed only constant inputs that keep
+  // their last value, so a value equal to the last one sent is not sent again: at a
+  // steady decay each hit costs a few messages instead of one per voice and value, and
+  // wakes no module whose input would not change.
+  void sendFilterAccent(uint64_t t0, float value);
+  void sendMainDecay(uint64_t t0, float value);
+  void sendAir(uint64_t t0, float attack, float hold, float release);
 
   QX_GUILinkMsg triggerMessage;
   const float* flowBuffer = nullptr;
@@ -97,4 +104,11 @@ class QX_DSP_Drumweave_MidiSwitch : public QX_DSPModule {
   int32_t hardGate = 0;
   int32_t chokeTarget = -1;  // the drum whose voices a note-on here ends; -1 none
   QX_MidiWordQueue liveWords, sequencerWords, fillWords;
+  bool accentSent = false;  // since open, like the two below
+  float lastAccent = 0;
+  bool decaySent = false;
+  float lastDecay = 0;
+  bool airSent = false;
+  float lastAir[3] = {};  // attack, hold, decay
+
 };

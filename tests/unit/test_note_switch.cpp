@@ -342,15 +342,49 @@ TEST(NoteSwitch, AirEnvelopeIsSentOnlyWhenStale) {
   r.at(r.now() + 7, Switch::kInMute, 0);
   r.run();
   ASSERT_EQ(r.sent(Switch::kOutAirDecay).size(), 1u);
-  // With the gate on, each note-on makes it stale: the note's stretched decay sets its length.
+  EXPECT_FLOAT_EQ(r.sent(Switch::kOutAirDecay)[0].floatValue, 40.0f * 8.5f - 10.0f);
+  // With the gate on, each note-on makes it stale: the note's stretched decay sets its
+  // length. Values equal to those last sent are not sent again.
   r.clear();
   t = r.now() + 2;
   r.at(t, Switch::kInSequencerNotes, on(36, 100));
   r.run();
+  EXPECT_TRUE(r.sent(Switch::kOutAirDecay).empty());
+  EXPECT_TRUE(r.sent(Switch::kOutDecay).empty()) << "340 again";
+  r.clear();
+  t = r.now() + 2;
+  r.value(t, Switch::kInAccentDecay, 1.0f);
+  r.at(t + 1, Switch::kInSequencerNotes, on(36, 100));
+  r.run();
+  ASSERT_EQ(r.sent(Switch::kOutDecay).size(), 1u);
+  EXPECT_FLOAT_EQ(r.sent(Switch::kOutDecay)[0].floatValue, 640.0f);
   ASSERT_EQ(r.sent(Switch::kOutAirHold).size(), 1u);
   EXPECT_FLOAT_EQ(r.sent(Switch::kOutAirHold)[0].floatValue, 10.0f);
   ASSERT_EQ(r.sent(Switch::kOutAirDecay).size(), 1u);
-  EXPECT_FLOAT_EQ(r.sent(Switch::kOutAirDecay)[0].floatValue, 40.0f * 8.5f - 10.0f);
+  EXPECT_FLOAT_EQ(r.sent(Switch::kOutAirDecay)[0].floatValue, 390.0f);
+  EXPECT_EQ(r.sent(Switch::kOutAirDecay)[0].time, t + 1);
+}
+
+// The filter accent goes to an adder that keeps its offset: only changes are sent.
+TEST(NoteSwitch, FilterAccentOnlyWhenItChanges) {
+  SwitchRig r;
+  const uint64_t t = r.now() + 2;
+  r.at(t, Switch::kInFilterAccent, 0, 0.5f);
+  r.at(t + 1, Switch::kInLiveNotes, on(36, 100));      // 0.0
+  r.at(t + 3, Switch::kInLiveNotes, on(36, 100));      // 0.0 again
+  r.at(t + 5, Switch::kInSequencerNotes, on(36, 100)); // 0.5
+  r.at(t + 7, Switch::kInSequencerNotes, on(36, 100)); // 0.5 again
+  r.at(t + 9, Switch::kInLiveNotes, on(36, 100));      // back to 0.0
+  r.run();
+  const auto a = r.sent(Switch::kOutFilterAccent);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].time, t + 1);
+  EXPECT_EQ(a[1].floatValue, 0.5f);
+  EXPECT_EQ(a[1].time, t + 5);
+  EXPECT_EQ(a[2].floatValue, 0.0f);
+  EXPECT_EQ(a[2].time, t + 9);
+  EXPECT_EQ(r.triggers(), 5) << "every hit still lights the indicator";
+  EXPECT_EQ(r.sent(Switch::kOutRestart).size(), 5u);
 }
 
 TEST(NoteSwitch, CompressorFlagOncePerChange) {
