@@ -18,8 +18,7 @@ void QX_DSP_VST::setProgram(VstInt32 program) {
   if (!QX_ProgramBank::isProgram(program)) return;
   bank.setRequested(program);
   if (graph.notRunning.load() != 0) return switchProgramNow(program);
-  const auto ramp = static_cast<float>(graph.sampleRateInt * 21) / 1000.0f;  // samples in 21 ms
-  bank.programFadeStep = 1.0f / ramp;
+  bank.programFadeStep = bank.fadeStepForRate.load();
   bank.fadeRequests.fetch_add(1);
   bank.programFadeState = 1;
 }
@@ -94,7 +93,7 @@ void QX_DSP_VST::setProgramText(const char* text, int32_t slot) {
 }
 
 void QX_DSP_VST::getProgramText(char* out, int32_t slot) {
-  if (const char* source = bank.textSlot(slot)) QX_ProgramBank::loadText(source, out);
+  if (const char* source = bank.textSlot(slot)) bank.readText(source, out);
   else out[0] = 0;
 }
 

@@ -23,6 +23,7 @@ struct Settings {
   double tempo = 120.0;
   bool play = false;
   bool allOutputs = false;
+  bool realTime = false;
 };
 
 // What a numeric option accepts, and how its message names it.
@@ -49,6 +50,8 @@ void usage(std::FILE* to) {
                "  --seconds S          length of the render, %g to %g s (default: %g)\n"
                "  --tempo BPM          transport tempo, %g to %g BPM (default: %g)\n"
                "  --play               the transport plays (default: stopped)\n"
+               "  --realtime           report real-time processing (default: offline, so the\n"
+               "                       plug-in may wait for its element files)\n"
                "  --bank FILE.fxb      load a bank file\n"
                "  --preset FILE.fxp    load a preset file\n"
                "  --bank-chunk FILE    hand a raw bank chunk to the plug-in\n"
@@ -137,6 +140,8 @@ Parsed parse(int argc, char** argv, Settings& s, std::string& error) {
       s.play = true;
     } else if (a == "--outputs16") {
       s.allOutputs = true;
+    } else if (a == "--realtime") {
+      s.realTime = true;
     } else if (const ValueOption* option = valueOption(a)) {
       if (i + 1 >= argc) {
         error = a + " needs a value";
@@ -212,6 +217,7 @@ int main(int argc, char** argv) {
   for (const auto& e : events) host.scheduleMidi(e.frame, e.bytes[0], e.bytes[1], e.bytes[2]);
   host.transport.tempo = s.tempo;
   host.transport.playing = s.play;
+  host.realTime = s.realTime;
   host.resume();
 
   const auto frames = static_cast<int64_t>(std::llround(s.seconds * s.rate));

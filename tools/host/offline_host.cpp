@@ -288,6 +288,9 @@ VstIntPtr OfflineHost::answer(AEffect* /*effect*/, VstInt32 opcode, VstInt32 ind
     fillTimeInfo();
     return reinterpret_cast<VstIntPtr>(&timeInfo);
   }
+  // Asked once per audio callback, like the time: not recorded either.
+  if (opcode == audioMasterGetCurrentProcessLevel)
+    return realTime ? kVstProcessLevelRealtime : kVstProcessLevelOffline;
   {
     std::lock_guard<std::mutex> lock(callsMutex);
     callLog.push_back({opcode, index, value, opt});

@@ -30,7 +30,8 @@ struct Transport {
   bool answerTimeInfo = true;  // false: the host gives no time information at all
 };
 
-// One request the plug-in made of the host (time requests are not recorded).
+// One request the plug-in made of the host (time and process level requests are not
+// recorded).
 struct HostCall {
   VstInt32 opcode;
   VstInt32 index;
@@ -77,6 +78,9 @@ class OfflineHost {
   bool loadChunkFile(const std::string& path, bool isPreset);
 
   Transport transport;
+  // What the host answers to the process level request: offline (rendering, not against
+  // the clock) unless set, then real-time.
+  bool realTime = false;
   void scheduleMidi(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2);
 
   // Sends the MIDI due in the next frames, then processes them into outputs (16 buffers).
