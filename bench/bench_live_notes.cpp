@@ -224,27 +224,35 @@ dwtest::LayoutTable notePathLayout() {
   using Separator = QX_DSP_Drumweave_MidiNotesSeparator;
   using Switch = QX_DSP_Drumweave_MidiSwitch;
   namespace types = qx::types;
+  const auto tag = [](int pin, int t) {
+    return tagLink(static_cast<uint8_t>(pin), static_cast<int16_t>(t));
+  };
+  const auto from = [](int pin, int type, int out) {
+    return moduleLink(static_cast<uint8_t>(pin), static_cast<int16_t>(type),
+                      static_cast<uint8_t>(out));
+  };
+  const int separator = types::kNotesSeparator;
   dwtest::LayoutTable t;
-  std::vector<QX_DSPLink> in = {tagLink(Separator::kInMidi, pt::kMidiInputTag)};
-  for (int k = 0; k < 8; ++k) in.push_back(tagLink(static_cast<uint8_t>(Separator::kInFillSwitch + k), static_cast<int16_t>(pt::kFill.tag(k))));
-  t.raw(dwtest::recordWith(types::kNotesSeparator, in));
+  std::vector<QX_DSPLink> in = {tag(Separator::kInMidi, pt::kMidiInputTag)};
+  for (int k = 0; k < 8; ++k) in.push_back(tag(Separator::kInFillSwitch + k, pt::kFill.tag(k)));
+  t.raw(dwtest::recordWith(separator, in));
   for (int k = 0; k < 8; ++k) {
-    const auto s = static_cast<int16_t>(types::noteSwitchType(k));
-    const auto link = [](uint8_t pin, int type, int out) {
-      return moduleLink(pin, static_cast<int16_t>(type), static_cast<uint8_t>(out));
-    };
-    t.raw(dwtest::recordWith(s, {link(Switch::kInLiveNotes, types::kNotesSeparator, Separator::kOutLiveNotes + k),
-                                 link(Switch::kInFillNotes, types::kNotesSeparator, Separator::kOutFillNotes + k),
-                                 link(Switch::kInFillActive, types::kNotesSeparator, Separator::kOutFillRunning + k),
-                                 tagLink(Switch::kInFillSwitch, static_cast<int16_t>(pt::kFill.tag(k))),
-                                 tagLink(Switch::kInGate, static_cast<int16_t>(pt::soundTag(k, pt::kSoundGate))),
-                                 tagLink(Switch::kInDecay, static_cast<int16_t>(pt::soundTag(k, pt::kSoundDecay)))}));
-    t.module(dwtest::kIdleFirst + 20 + k, {link(0, s, Switch::kOutMidi), link(1, s, Switch::kOutRestart),
-                                            link(2, s, Switch::kOutFilterAccent)});
+    const int s = types::noteSwitchType(k);
+    t.raw(dwtest::recordWith(
+        s, {from(Switch::kInLiveNotes, separator, Separator::kOutLiveNotes + k),
+            from(Switch::kInFillNotes, separator, Separator::kOutFillNotes + k),
+            from(Switch::kInFillActive, separator, Separator::kOutFillRunning + k),
+            tag(Switch::kInFillSwitch, pt::kFill.tag(k)),
+            tag(Switch::kInGate, pt::soundTag(k, pt::kSoundGate)),
+            tag(Switch::kInDecay, pt::soundTag(k, pt::kSoundDecay))}));
+    t.module(dwtest::kIdleFirst + 20 + k, {from(0, s, Switch::kOutMidi),
+                                            from(1, s, Switch::kOutRestart),
+                                            from(2, s, Switch::kOutFilterAccent)});
     t.module(dwtest::kTestAllocatorFirst + k).group(16);
-    t.module(dwtest::kIdleFirst + k, {link(6, s, Switch::kOutDecay)});
-    t.module(dwtest::kIdleFirst + 8 + k, {link(4, s, Switch::kOutAirAttack), link(5, s, Switch::kOutAirHold),
-                                           link(6, s, Switch::kOutAirDecay)});
+    t.module(dwtest::kIdleFirst + k, {from(6, s, Switch::kOutDecay)});
+    t.module(dwtest::kIdleFirst + 8 + k, {from(4, s, Switch::kOutAirAttack),
+                                           from(5, s, Switch::kOutAirHold),
+                                           from(6, s, Switch::kOutAirDecay)});
     t.groupEnd();
   }
   t.module(dwtest::kRampOutput).end();

@@ -32,14 +32,17 @@ void QX_DSP_Drumweave_MidiNotesSeparator::UpdateInputs(QX_LinkMsg* m, int64_t) {
   const int16_t pin = m->inPin;
   const int32_t i = m->intValue;
   const float f = m->floatValue;
-  if (pin >= kInFillSwitch && pin < kInFillSwitch + kDrums) return setFillSwitch(pin - kInFillSwitch, i);
+  if (pin >= kInFillSwitch && pin < kInFillSwitch + kDrums)
+    return setFillSwitch(pin - kInFillSwitch, i);
   if (pin >= kInFillVelocity && pin < kInFillVelocity + kFillSteps) {
     fillVelocity[pin - kInFillVelocity] = f;
     return;
   }
   switch (pin) {
     case kInMidi: routeWord(i); break;
-    case kInPatternShift: SendMsg(blockStartTime, kOutPatternOffset, 0, i * 16, 0.0f, nullptr); break;
+    case kInPatternShift:
+      SendMsg(blockStartTime, kOutPatternOffset, 0, i * 16, 0.0f, nullptr);
+      break;
     case kInHumanise: {  // a quarter of the time reaches the Kick and Snare counters
       const int32_t h = static_cast<int32_t>(static_cast<float>(i) * 0.25f);
       SendMsg(blockStartTime, kOutKickSnareHumanise, 0, h, static_cast<float>(h) * 0.1f, nullptr);
