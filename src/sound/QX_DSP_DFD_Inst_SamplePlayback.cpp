@@ -232,8 +232,13 @@ void Player::play(int64_t position, int64_t count) {
 template <class F, int Kind, bool LiveRate>
 int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count) {
   constexpr int kFirst = firstNeighbour(Kind), kLast = lastNeighbour(Kind);
+  // Locals, so that the stores to the outputs cannot make the compiler reload them.
+  const uint8_t* const data = sampleData;
   const double end = endFrame;
-  const float* rate = LiveRate ? rateSource + position : nullptr;
+  const int32_t loop = loopStart;
+  const float ratio = stepRatio;
+  const float fixedStep = staticStep;
+  const float* const rate = LiveRate ? rateSource + position : nullptr;
   double pos = playPosition;
   int64_t i = 0;
   for (; i < count; ++i) {
@@ -241,9 +246,9 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
     int64_t f;
     float x;
     if (pos >= end) {
-      if (loopStart < 0) break;
-      f = loopStart;
-      base = loopStart;
+      if (loop < 0) break;
+      f = loop;
+      base = loop;
       x = fractionPast(pos);
     } else if (pos >= 0.0) {
       f = static_cast<int64_t>(pos);
@@ -255,12 +260,12 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
     float out[F::kChannels];
     for (int c = 0; c < F::kChannels; ++c) {
       float y[6];
-      for (int k = kFirst; k <= kLast; ++k) y[k + 2] = F::value(sampleData, f + k, c);
+      for (int k = kFirst; k <= kLast; ++k) y[k + 2] = F::value(data, f + k, c);
       out[c] = interpolate<Kind>(y + 2, x);
     }
     l[i] = out[0];
     r[i] = out[F::kChannels - 1];
-    const float step = LiveRate ? rate[i] * stepRatio : staticStep;
+    const float step = LiveRate ? rate[i] * ratio : fixedStep;
     pos = base + step;
   }
   playPosition = pos;
@@ -271,6 +276,7 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
 // the run reaches it. The fraction of the position is kept for a later stepped run.
 template <class F>
 int64_t Player::copyFrames(float* l, float* r, int64_t count) {
+  const uint8_t* const data = sampleData;
   const double pos = playPosition;
   if (!(pos >= 0.0)) return 0;
   const int64_t end = endFrame;
@@ -291,8 +297,8 @@ int64_t Player::copyFrames(float* l, float* r, int64_t count) {
     }
     const int64_t n = std::min(count - i, end - f);
     for (int64_t k = 0; k < n; ++k) {
-      l[i + k] = F::value(sampleData, f + k, 0);
-      r[i + k] = F::value(sampleData, f + k, F::kChannels - 1);
+      l[i + k] = F::value(data, f + k, 0);
+      r[i + k] = F::value(data, f + k, F::kChannels - 1);
     }
     i += n;
     f += n;
