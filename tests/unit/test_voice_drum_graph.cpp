@@ -7,6 +7,7 @@
 #include "QX_DSP_AD_Lev.h"
 #include "QX_DSP_Float_to_Volt.h"
 #include "QX_DSP_Pitch_to_PlayRateF.h"
+#include "QX_InterimModule.h"
 #include "QX_ModuleTypeIds.h"
 #include "voice_fixture.h"
 
