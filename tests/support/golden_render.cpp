@@ -89,6 +89,7 @@ void addNote(RenderCase& c, int64_t frame, int note, int velocity, int64_t lengt
 
 std::vector<std::vector<float>> renderCase(const RenderCase& c) {
   TempContentRoot root;
+  if (!c.contentRoot.empty()) setenv("DRUMWEAVE_CONTENT_ROOT", c.contentRoot.c_str(), 1);
   std::vector<std::string> paths;
   for (const auto& [relative, spec] : c.elements) {
     const std::filesystem::path file = root.root() + "Elements/" + relative + ".ins";

@@ -27,6 +27,9 @@ struct RenderCase {
   std::vector<std::string> program;   // lines over init.prog (its format)
   // Elements written under the content root's Elements/: "<folder>/<name>" and the file.
   std::vector<std::pair<std::string, dwkit::ElementSpec>> elements;
+  // Empty: a temporary content root holding only the elements above; else this one
+  // ("/.../Drumweave/"), such as the build tree's with our kit.
+  std::string contentRoot;
   std::vector<dwhost::MidiMessage> midi;
   dwhost::Transport transport;        // stopped unless set
   float sampleRate = 44100.0f;

@@ -40,6 +40,14 @@ QX_DSP_VST_Program designProgram(const std::vector<std::string>& lines,
   return bank.size() > 1 ? bank[1] : QX_DSP_VST_Program{};
 }
 
+std::vector<std::string> designLines(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) ADD_FAILURE() << path << " cannot be read";
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 std::vector<uint8_t> programChunk(const QX_DSP_VST_Program& program) {
   std::vector<uint8_t> bytes(sizeof program);
   std::memcpy(bytes.data(), &program, sizeof program);

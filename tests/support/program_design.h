@@ -18,6 +18,9 @@ std::vector<std::string> kitElementPaths();
 QX_DSP_VST_Program designProgram(const std::vector<std::string>& lines,
                                  const std::vector<std::string>& moreElements = {});
 
+// The lines of a program design file (such as resources/programs/000-demo.prog).
+std::vector<std::string> designLines(const std::string& path);
+
 // A program record as the bytes of a program chunk.
 std::vector<uint8_t> programChunk(const QX_DSP_VST_Program& program);
 
