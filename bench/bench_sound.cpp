@@ -23,8 +23,9 @@
 
 namespace {
 
-// The note of each drum (pitch classes C, D, E, F, C#, D#, A#, B from 36 on).
-constexpr int kDrumNotes[8] = {36, 38, 40, 41, 37, 39, 46, 47};
+// The live note of each drum that plays its element at the element's own speed: 60 plus
+// the drum's base interval.
+constexpr int kDrumNotes[8] = {60, 62, 64, 65, 61, 63, 70, 71};
 
 std::vector<std::string> denseProgram() {
   return {"name = Bench Dense", "steps {drum} Pat = xxxx xxxx xxxx xxxx", "{drum} Speed = 1/16"};

@@ -157,44 +157,108 @@ void QX_DSP_AD_Lev::announceOutputs(int32_t live) {
   if (stereo) SendMsg(blockStartTime, kOutAudioRight, static_cast<int16_t>(live), 0, 0.0f, nullptr);
 }
 
+namespace {
+
+// The envelope's state in registers for one run. Steady stretches (the hold, and the
+// level at 0 once the decay has reached it) are taken whole; the attack and the decay
+// move sample by sample in single precision, as the output must follow them exactly.
+struct Envelope {
+  float x, d;
+  int32_t hold;
+  float decay;
+  int32_t holdFor;
+
+  // Samples from here on, at most `left`, in which the level does not move.
+  int64_t steadyFor(int64_t left) const {
+    if (d == 0.0f) return left;
+    return hold < left ? hold : left;
+  }
+  void keep(int64_t n) {
+    if (hold > 0) hold -= static_cast<int32_t>(n);
+  }
+  // One sample of the attack or the decay; true when it ends the moving stretch.
+  bool step() {
+    x += d;
+    if (x > 1.0f) {
+      x = 1.0f;
+      d = decay;
+      hold = holdFor;
+      return true;
+    }
+    if (x < 0.0f) {
+      x = 0.0f;
+      d = 0.0f;
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 template <int Curve, bool Stereo>
 void QX_DSP_AD_Lev::runEnvelope(int64_t position, int64_t count) {
-  float xl = x, dl = d;
-  int32_t hold = holdCountdown;
-  const float decay = decayStep;
-  const int32_t holdFor = holdLength;
+  Envelope env{x, d, holdCountdown, decayStep, holdLength};
   const float* a = in[0] + position;
   const float* b = in[1] + position;
   const float* g = level + position;
   float* oa = out[0] + position;
   float* ob = out[1] + position;
-  for (int64_t i = 0; i < count; ++i) {
-    if (hold > 0) {
-      --hold;
-    } else {
-      xl += dl;
-      if (xl > 1.0f) {
-        xl = 1.0f;
-        dl = decay;
-        hold = holdFor;
-      } else if (xl < 0.0f) {
-        xl = 0.0f;
-        dl = 0.0f;
-      }
+  for (int64_t i = 0; i < count;) {
+    if (const int64_t n = env.steadyFor(count - i)) {
+      const float e = shape<Curve>(env.x);
+      qx::block::scaledProduct(oa + i, a + i, g + i, e, n);
+      if constexpr (Stereo) qx::block::scaledProduct(ob + i, b + i, g + i, e, n);
+      env.keep(n);
+      i += n;
+      continue;
     }
-    const float e = shape<Curve>(xl);
-    oa[i] = a[i] * g[i] * e;
-    if constexpr (Stereo) ob[i] = b[i] * g[i] * e;
+    for (bool ended = false; i < count && !ended; ++i) {
+      ended = env.step();
+      const float e = shape<Curve>(env.x);
+      oa[i] = a[i] * g[i] * e;
+      if constexpr (Stereo) ob[i] = b[i] * g[i] * e;
+    }
   }
-  x = xl;
-  d = dl;
-  holdCountdown = hold;
+  x = env.x;
+  d = env.d;
+  holdCountdown = env.hold;
+  zerosWritten = 0;
+}
+
+// A constant 0 in gives exactly 0 out, whatever the envelope does: it only keeps time,
+// and zeros are written until the ring holds nothing else.
+void QX_DSP_AD_Lev::runSilent(int64_t position, int64_t count) {
+  Envelope env{x, d, holdCountdown, decayStep, holdLength};
+  for (int64_t i = 0; i < count;) {
+    if (const int64_t n = env.steadyFor(count - i)) {
+      env.keep(n);
+      i += n;
+      continue;
+    }
+    for (bool ended = false; i < count && !ended; ++i) ended = env.step();
+  }
+  x = env.x;
+  d = env.d;
+  holdCountdown = env.hold;
+  if (zerosWritten < blockSize) writeZeros(position, count);
+}
+
+void QX_DSP_AD_Lev::writeZeros(int64_t position, int64_t count) {
+  qx::block::fill(out[0] + position, count, 0.0f);
+  if (stereo) qx::block::fill(out[1] + position, count, 0.0f);
+  zerosWritten = static_cast<int32_t>(std::min<int64_t>(zerosWritten + count, blockSize));
 }
 
 // Both channels follow one envelope; curves other than 1 and 2 are linear, in stereo too.
 void QX_DSP_AD_Lev::runAD(int64_t position, int64_t count, bool twoChannels) {
   if (fadeCountdown != 0) return SubProcess_ALL_NOTES_OFF(position, count);
   announceOutputs(outputLive);
+  if (!outputLive) {
+    runSilent(position, count);
+    if (d == 0.0f) useRoutine(&QX_DSP_AD_Lev::SubProcess_OFF);
+    return;
+  }
   switch (curve) {
     case 1:
       twoChannels ? runEnvelope<1, true>(position, count) : runEnvelope<1, false>(position, count);
@@ -229,8 +293,7 @@ void QX_DSP_AD_Lev::endVoiceOrSleep() {
 }
 
 void QX_DSP_AD_Lev::SubProcess_OFF(int64_t position, int64_t count) {
-  qx::block::fill(out[0] + position, count, 0.0f);
-  if (stereo) qx::block::fill(out[1] + position, count, 0.0f);
+  writeZeros(position, count);
   announceOutputs(0);
   if (holdRunsOut(count)) endVoiceOrSleep();
 }
@@ -255,6 +318,7 @@ void QX_DSP_AD_Lev::SubProcess_ALL_NOTES_OFF(int64_t position, int64_t count) {
     if (stereo) ob[i] = b[i] * g[i] * xl;
   }
   x = xl;
+  zerosWritten = 0;
   fadeCountdown -= static_cast<int32_t>(count);
   if (fadeCountdown > 0) return;
   fadeCountdown = 0;

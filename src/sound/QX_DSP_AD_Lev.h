@@ -60,7 +60,9 @@ class QX_DSP_AD_Lev : public QX_DSPModule {
  private:
   template <int Curve, bool Stereo>
   void runEnvelope(int64_t position, int64_t count);
+  void runSilent(int64_t position, int64_t count);
   void runAD(int64_t position, int64_t count, bool stereo);
+  void writeZeros(int64_t position, int64_t count);
   void announceOutputs(int32_t live);
   void endVoiceOrSleep();
   int32_t samplesOf(float time) const;  // a time in units of 10 ms, in whole samples
@@ -87,6 +89,7 @@ class QX_DSP_AD_Lev : public QX_DSPModule {
   bool hasAllocator;
   bool voiceEnded = false;
   int32_t fadeCountdown = 0;  // samples of the all-notes-off fade left (ramp + a ring of zeros)
+  int32_t zerosWritten = 0;   // zeros the outputs end in; a ring's worth needs no more
   int32_t outputLive = 0;
   int32_t inputLive[2] = {};
   float inputValue[2] = {};  // a constant input's value

@@ -217,6 +217,9 @@ void printCpuUse(const dwhost::CpuUse& c, const Settings& s) {
               "%.2f %% of its real-time length)\n",
               c.worstRatio, 1e3 * c.worstCpuSeconds, c.worstFrames, static_cast<long long>(c.worstFrame),
               100.0 * c.worstRatio);
+  if (c.blocks > 1)
+    std::printf("drumweave-render: worst block after the first %.6f s per audio s (at frame %lld)\n",
+                c.laterWorstRatio, static_cast<long long>(c.laterWorstFrame));
 }
 
 int fail(const std::string& message) {

@@ -269,6 +269,10 @@ void OfflineHost::processBlock(float** outputs, VstInt32 frames) {
     const double length = frames / static_cast<double>(sampleRate);
     cpu.cpuSeconds += used;
     cpu.audioSeconds += length;
+    if (cpu.blocks > 0 && used / length > cpu.laterWorstRatio) {
+      cpu.laterWorstRatio = used / length;
+      cpu.laterWorstFrame = framePosition;
+    }
     ++cpu.blocks;
     if (used / length > cpu.worstRatio) {
       cpu.worstRatio = used / length;

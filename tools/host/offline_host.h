@@ -60,6 +60,9 @@ struct CpuUse {
   double worstCpuSeconds = 0.0;
   int64_t worstFrame = -1;    // the first frame of that block
   VstInt32 worstFrames = 0;
+  // The same past the first block measured, which takes every value of a fresh start.
+  double laterWorstRatio = 0.0;
+  int64_t laterWorstFrame = -1;
   // CPU seconds per audio second over all blocks measured.
   double meanRatio() const { return audioSeconds > 0.0 ? cpuSeconds / audioSeconds : 0.0; }
 };

@@ -50,4 +50,13 @@ inline void multiply(float* out, const float* a, const float* b, int64_t count) 
   for (; i < count; ++i) out[i] = a[i] * b[i];
 }
 
+// out[i] = a[i] * b[i] * c, the product taken in that order.
+inline void scaledProduct(float* out, const float* a, const float* b, float c, int64_t count) {
+  const __m128 c4 = _mm_set1_ps(c);
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_ps(out + i, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(a + i), _mm_loadu_ps(b + i)), c4));
+  for (; i < count; ++i) out[i] = a[i] * b[i] * c;
+}
+
 }  // namespace qx::block
