@@ -3,6 +3,7 @@
 // allocator in a one-voice group it ends its voice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -161,6 +162,32 @@ TEST(Envelope, ShapesLiveInputsTimesTheLevel) {
     EXPECT_NEAR(out[1][t - 1], (0.1 + 0.5 * SignalSource::liveWiggle(1, t)) * level * env, 1e-5) << t;
   }
   for (uint64_t t = 1; t < 100; ++t) ASSERT_EQ(out[0][t - 1], 0.0f) << "asleep before the trigger";
+}
+
+// While a constant 0 comes in, the output is 0 and the envelope still keeps its time: an
+// input that turns live meets the level reached by then, in the attack, the hold and the
+// decay alike, whatever the host's blocks.
+TEST(Envelope, SilentInputKeepsTheEnvelopesTime) {
+  for (int hostBlock : {128, 7}) {
+    MixedGraph g(envelopeTable({{E::kInAttack, E::kInHold, E::kInDecay}}));
+    const auto out = g.render({valueAt(2, kAudioTag, 0.0f), valueAt(2, kLevelTag, 1.0f), pinAt(1, E::kInAttack, 1.0f),
+                               pinAt(1, E::kInHold, 1.0f), pinAt(1, E::kInDecay, 1.0f), triggerAt(100),
+                               liveAt(300, kAudioTag, 0.0f, 1000), valueAt(400, kAudioTag, 0.0f),
+                               liveAt(800, kAudioTag, 0.0f, 1000), valueAt(900, kAudioTag, 0.0f),
+                               liveAt(1200, kAudioTag, 0.0f, 1000)},
+                              1500, hostBlock)[0];
+    const auto envelopeAt = [](uint64_t t) {
+      const int64_t i = static_cast<int64_t>(t) - 100;  // samples after the trigger's
+      if (i < 441) return (i + 1) / 442.0;               // attack: c = 442
+      if (i <= 441 + 442) return 1.0;                    // hold: c = 442
+      return std::max(0.0, 1.0 - (i - 441 - 442) / 442.0);
+    };
+    for (uint64_t t = 100; t <= 1500; ++t) {
+      const bool live = (t >= 300 && t < 400) || (t >= 800 && t < 900) || t >= 1200;
+      const double expected = live ? SignalSource::liveWiggle(0, t) * envelopeAt(t) : 0.0;
+      ASSERT_NEAR(out[t - 1], expected, 1e-5) << t << ", blocks of " << hostBlock;
+    }
+  }
 }
 
 // A trigger restarts from 0 at once, also during the decay; a gate-off does nothing;
