@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QX_BlockMath.h"
+#include "QX_EnvelopeRamp.h"
 
 namespace {
 
@@ -12,6 +13,13 @@ template <int Curve>
 float shape(float x) {
   if constexpr (Curve == 1) return x * x;
   else if constexpr (Curve == 2) return (2.0f - x) * x;
+  else return x;
+}
+
+template <int Curve>
+__m128 shape(__m128 x) {
+  if constexpr (Curve == 1) return _mm_mul_ps(x, x);
+  else if constexpr (Curve == 2) return _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(2.0f), x), x);
   else return x;
 }
 
@@ -160,8 +168,10 @@ void QX_DSP_AD_Lev::announceOutputs(int32_t live) {
 namespace {
 
 // The envelope's state in registers for one run. Steady stretches (the hold, and the
-// level at 0 once the decay has reached it) are taken whole; the attack and the decay
-// move sample by sample in single precision, as the output must follow them exactly.
+// level at 0 once the decay has reached it) are taken whole, and so are the stretches of
+// the attack and the decay whose per-sample sums rise by one exact step
+// (QX_EnvelopeRamp.h); the samples between them, at octave edges and the ends of the
+// ramps, go one by one.
 struct Envelope {
   float x, d;
   int32_t hold;
@@ -176,23 +186,42 @@ struct Envelope {
   void keep(int64_t n) {
     if (hold > 0) hold -= static_cast<int32_t>(n);
   }
-  // One sample of the attack or the decay; true when it ends the moving stretch.
-  bool step() {
+  // One sample of the attack or the decay.
+  void step() {
     x += d;
     if (x > 1.0f) {
       x = 1.0f;
       d = decay;
       hold = holdFor;
-      return true;
-    }
-    if (x < 0.0f) {
+    } else if (x < 0.0f) {
       x = 0.0f;
       d = 0.0f;
-      return true;
     }
-    return false;
   }
 };
+
+
+// Samples i .. i + n - 1 of a run on a glide from x: sample i + j at the level after
+// j + 1 of its steps, four at a time.
+template <int Curve, bool Stereo>
+void glideOut(int64_t i, int64_t n, float x, const qx::envelope::Glide& glide, const float* a,
+              const float* b, const float* g, float* oa, float* ob) {
+  const __m128 x4 = _mm_set1_ps(x), step4 = _mm_set1_ps(glide.step);
+  int64_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const float k = static_cast<float>(j + 1);
+    const __m128 ks = _mm_setr_ps(k, k + 1.0f, k + 2.0f, k + 3.0f);
+    const __m128 e = shape<Curve>(_mm_add_ps(x4, _mm_mul_ps(ks, step4)));
+    const __m128 gain = _mm_loadu_ps(g + i + j);
+    _mm_storeu_ps(oa + i + j, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(a + i + j), gain), e));
+    if constexpr (Stereo) _mm_storeu_ps(ob + i + j, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(b + i + j), gain), e));
+  }
+  for (; j < n; ++j) {
+    const float e = shape<Curve>(qx::envelope::glideTo(x, glide, j + 1));
+    oa[i + j] = a[i + j] * g[i + j] * e;
+    if constexpr (Stereo) ob[i + j] = b[i + j] * g[i + j] * e;
+  }
+}
 
 }  // namespace
 
@@ -213,12 +242,19 @@ void QX_DSP_AD_Lev::runEnvelope(int64_t position, int64_t count) {
       i += n;
       continue;
     }
-    for (bool ended = false; i < count && !ended; ++i) {
-      ended = env.step();
-      const float e = shape<Curve>(env.x);
-      oa[i] = a[i] * g[i] * e;
-      if constexpr (Stereo) ob[i] = b[i] * g[i] * e;
+    const qx::envelope::Glide glide = qx::envelope::glideFrom(env.x, env.d);
+    if (glide.samples > 0) {
+      const int64_t n = glide.samples < count - i ? glide.samples : count - i;
+      glideOut<Curve, Stereo>(i, n, env.x, glide, a, b, g, oa, ob);
+      env.x = qx::envelope::glideTo(env.x, glide, n);
+      i += n;
+      continue;
     }
+    env.step();
+    const float e = shape<Curve>(env.x);
+    oa[i] = a[i] * g[i] * e;
+    if constexpr (Stereo) ob[i] = b[i] * g[i] * e;
+    ++i;
   }
   x = env.x;
   d = env.d;
@@ -236,7 +272,15 @@ void QX_DSP_AD_Lev::runSilent(int64_t position, int64_t count) {
       i += n;
       continue;
     }
-    for (bool ended = false; i < count && !ended; ++i) ended = env.step();
+    const qx::envelope::Glide glide = qx::envelope::glideFrom(env.x, env.d);
+    if (glide.samples > 0) {
+      const int64_t n = glide.samples < count - i ? glide.samples : count - i;
+      env.x = qx::envelope::glideTo(env.x, glide, n);
+      i += n;
+      continue;
+    }
+    env.step();
+    ++i;
   }
   x = env.x;
   d = env.d;
