@@ -1,5 +1,6 @@
 // The program bank as the host and the editor see it: switching programs (at once, or at
 // the bottom of the fade), names, text slots and the chunks the host saves and restores.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "QX_ParamTables.h"
 #include "QX_ProgramUpgrade.h"
 #include "QX_SharedFloat.h"
+#include "QX_SharedRecords.h"
 #include "QX_TagMap.h"
 
 using qx::paramtable::kPresetNameTag;
@@ -56,6 +58,18 @@ void QX_DSP_VST::applyProgram() {
 }
 
 void QX_DSP_VST::ReInitProgram() { setProgram(bank.requested()); }
+
+void QX_DSP_VST::copyProgramRecord(void* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  const size_t n = std::min(static_cast<size_t>(size), static_cast<size_t>(qx::kProgramSize));
+  QX_LoadFromBank(bank.records, static_cast<size_t>(bank.requested()) * qx::kProgramSize, buffer, n);
+}
+
+void QX_DSP_VST::pasteProgramRecord(const void* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  const size_t n = std::min(static_cast<size_t>(size), static_cast<size_t>(qx::kProgramSize));
+  QX_StoreIntoBank(bank.records, static_cast<size_t>(bank.requested()) * qx::kProgramSize, buffer, n);
+}
 
 void QX_DSP_VST::ProgramChangePlus() {
   if (bank.requested() < qx::kProgramCount - 1) setProgram(bank.requested() + 1);

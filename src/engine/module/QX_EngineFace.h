@@ -61,6 +61,19 @@ class QX_EngineFace {
   // [audio] A module's DSP value back to its control and program; send != 0 also sends
   // it to the tag's module inputs.
   virtual void setGUIParameter(int tag, float dspValue, int send) = 0;
+  // [any-thread] A position for a tag, as the host sets it: stored in the program, shown
+  // and sent to the tag's module inputs.
+  virtual void setParameter(int32_t tag, float position) = 0;
+
+  // [any-thread] The size of one program record in bytes.
+  virtual int32_t getPresetDataSize() = 0;
+  // [audio or engine lock] Copies the requested program's record (at most size bytes)
+  // into buffer, and back over it; field by field through relaxed atomic views, so
+  // positions stored meanwhile by other threads are never torn.
+  virtual void copyProgramRecord(void* buffer, int32_t size) = 0;
+  virtual void pasteProgramRecord(const void* buffer, int32_t size) = 0;
+  // [any-thread] Requests the requested program again, re-applying its values.
+  virtual void ReInitProgram() = 0;
 
  private:
   QX_GraphCore& core;
