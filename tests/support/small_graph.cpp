@@ -19,7 +19,8 @@ void OutputTap::UpdateInputs(QX_LinkMsg* m, int64_t position) {
 
 void OutputTap::SubProcess_TAP(int64_t position, int64_t count) {
   for (int pin = 0; pin < kPins; ++pin) {
-    const auto* in = static_cast<const float*>(inputPointers[pin]);
+    // Only a module output is a buffer: a tag's pointer is its one DSP value.
+    const auto* in = inputSources[pin] ? static_cast<const float*>(inputPointers[pin]) : nullptr;
     std::vector<float>& h = history[pin];
     const size_t end = static_cast<size_t>(blockStartTime - 1 + static_cast<uint64_t>(count));
     if (h.size() < end) h.resize(end, NAN);

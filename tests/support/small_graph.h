@@ -15,8 +15,8 @@
 namespace dwtest {
 
 // Keeps, for input pins 0..15, the sample the buffer feeding the pin holds at every
-// sample time it runs (0 where no buffer feeds the pin), and logs every message it
-// applies into journal().applied. It computes every sub-block.
+// sample time it runs (0 where no module output feeds the pin), and logs every message
+// it applies into journal().applied. It computes every sub-block.
 class OutputTap : public QX_ModuleBase {
  public:
   static constexpr int kPins = 16;
