@@ -1,12 +1,15 @@
 // Twenty calculators clamp(A x B + C), recomputed when an operand changes.
 #pragma once
 
-#include "QX_InterimModule.h"
+#include "QX_GUI_MultiCalculator.h"
 
-class QX_DSP_GUI_Multi_AxB_C : public QX_InterimModule {
+struct QX_AxBplusC {
+  static constexpr float kInitialOperands[3] = {0.0f, 1.0f, 0.0f};
+  static float compute(const float (&x)[3]) { return x[0] * x[1] + x[2]; }
+};
+
+class QX_DSP_GUI_Multi_AxB_C : public QX_GUI_MultiCalculator<QX_AxBplusC, 20, 3> {
  public:
-  static constexpr int kChannels = 20;
-
   enum InPin : int16_t {
     kInA = 0,   // + channel
     kInB = 20,  // + channel
@@ -16,5 +19,6 @@ class QX_DSP_GUI_Multi_AxB_C : public QX_InterimModule {
   };
   enum OutPin : int16_t { kOutResult = 0 };  // + channel
 
-  using QX_InterimModule::QX_InterimModule;
+  // [host: resume/suspend]
+  QX_DSP_GUI_Multi_AxB_C(QX_EngineFace* engine, int inVoiceGroup);
 };

@@ -1,12 +1,15 @@
 // Ten calculators clamp((A x B + C) x D), recomputed when an operand changes.
 #pragma once
 
-#include "QX_InterimModule.h"
+#include "QX_GUI_MultiCalculator.h"
 
-class QX_DSP_GUI_Multi_AxB_plusC_xD : public QX_InterimModule {
+struct QX_AxBplusCxD {
+  static constexpr float kInitialOperands[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+  static float compute(const float (&x)[4]) { return (x[0] * x[1] + x[2]) * x[3]; }
+};
+
+class QX_DSP_GUI_Multi_AxB_plusC_xD : public QX_GUI_MultiCalculator<QX_AxBplusCxD, 10, 4> {
  public:
-  static constexpr int kChannels = 10;
-
   enum InPin : int16_t {
     kInA = 0,   // + channel
     kInB = 10,  // + channel
@@ -17,5 +20,6 @@ class QX_DSP_GUI_Multi_AxB_plusC_xD : public QX_InterimModule {
   };
   enum OutPin : int16_t { kOutResult = 0 };  // + channel
 
-  using QX_InterimModule::QX_InterimModule;
+  // [host: resume/suspend]
+  QX_DSP_GUI_Multi_AxB_plusC_xD(QX_EngineFace* engine, int inVoiceGroup);
 };

@@ -61,6 +61,7 @@ void QX_DSP_VST::setSampleRate(float rate) {
   qx::EngineLockScope lock(engineLock);
   AudioEffectX::setSampleRate(rate);
   graph.setSampleRate(rate);
+  bank.setFadeRate(graph.sampleRateInt);
 }
 
 void QX_DSP_VST::setBlockSize(VstInt32 size) {
@@ -79,6 +80,7 @@ void QX_DSP_VST::resume() {
   qx::EngineLockScope lock(engineLock);
   lastMidiController = -1;
   if (graph.sampleRateInt <= 199) graph.sampleRateInt = qx::kDefaultSampleRate;
+  bank.setFadeRate(graph.sampleRateInt);
   if (graph.maxBlock <= 0) graph.maxBlock = 1;
   if (graph.needsRebuild()) {
     graph.rebuild(*this);
@@ -92,9 +94,12 @@ void QX_DSP_VST::resume() {
 void QX_DSP_VST::processReplacing(float** /*inputs*/, float** outputs, VstInt32 sampleFrames) {
   qx::AudioThreadScope audioThread;
   if (!outputs || sampleFrames < 0) return;
+  // Asked before the lock: the host's answer may take it a moment.
+  const bool offline = getCurrentProcessLevel() == kVstProcessLevelOffline;
   // A block that meets a rebuild or a bulk change under way is silent.
   std::unique_lock<std::mutex> lock(engineLock, std::try_to_lock);
   if (!lock.owns_lock()) return QX_ModuleGraph::writeSilence(outputs, sampleFrames);
+  graph.offline = offline;
   graph.drainInbox();
   if (graph.moduleCount == 0) return QX_ModuleGraph::writeSilence(outputs, sampleFrames);
   graph.process(outputs, sampleFrames);
@@ -134,7 +139,7 @@ void QX_DSP_VST::Notify_GUI_Object(int tag, void* message) {
 // would silence the audio thread for as long as the disk takes.
 void QX_DSP_VST::SavePatchMemoryToDisk() {
   std::vector<uint8_t> snapshot(qx::kBankSize);
-  QX_LoadFromBank(bank.records, 0, snapshot.data(), snapshot.size());
+  bank.storedImage(0, snapshot.data(), snapshot.size());
   qx::writeFileSafely("C:/VST_PatchMemoryBanks.mem", {{snapshot.data(), snapshot.size()}});
 }
 

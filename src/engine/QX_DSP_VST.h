@@ -54,8 +54,9 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   // [host: resume/suspend] Engine lock; rebuilds the graph when rate or length changed.
   void resume() override;
 
-  // [audio] The host's audio callback: try-locks the engine lock (a block that meets a
-  // rebuild is silent), drains the inbox, runs the graph and the program-change fade.
+  // [audio] The host's audio callback: asks the host's process level, try-locks the
+  // engine lock (a block that meets a rebuild is silent), drains the inbox, runs the
+  // graph and the program-change fade.
   void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
 
   // --- Host queries [any-thread]: constant answers ---------------------------------------
@@ -95,6 +96,9 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   // [audio] The way back from a module's DSP value to the control and the program;
   // send != 0 also sends it to the tag's inputs.
   void setGUIParameter(int tag, float dspValue, int send) override;
+  // [audio] A status text over a text slot that still holds the requested path, whole for
+  // every reader (the bank's text sequence); chunks and saves keep the path in its place.
+  bool writeStatusText(char* slot, const char* text, const char* requested) override;
   // [any-thread] The DSP value of a position: the tag's curve onto its DSP range, a tenth.
   float dspValueOf(int tag, float position) const;
 
@@ -119,7 +123,8 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
   // [ui] A text slot of the program in effect (program 0 for a negative slot).
   virtual void setProgramText(const char* text, int32_t slot);
-  // [ui] A text slot of the program in effect (program 0 for a negative slot).
+  // [any-thread] A text slot of the program in effect (program 0 for a negative slot),
+  // read whole: it retries while a status text is being written (text sequence).
   virtual void getProgramText(char* out, int32_t slot);
   virtual void setProgramData512(void*, int32_t, int32_t) {}    // [ui] does nothing
   virtual void setProgramData1024(void*, int32_t, int32_t) {}   // [ui] does nothing
@@ -134,9 +139,10 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   virtual const char* getIndexProgramName(int n);
   // [any-thread] Requests the requested program again, re-applying its values.
   void ReInitProgram() override;
-  // [audio or engine lock] The requested program's record into a buffer and back, field
-  // by field through relaxed atomic views (positions, controller map, texts); no lock is
-  // taken, as the audio thread holds the engine lock while modules run.
+  // [audio or engine lock] The requested program's record into a buffer and back, as a
+  // chunk of one program is handed out and taken (the bank's atomic views, texts whole
+  // under the text sequence); no lock is taken, as the audio thread holds the engine
+  // lock while modules run.
   void copyProgramRecord(void* buffer, int32_t size) override;
   void pasteProgramRecord(const void* buffer, int32_t size) override;
   // [any-thread] Requests the next program unless at 127.

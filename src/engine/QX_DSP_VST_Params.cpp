@@ -105,6 +105,10 @@ void QX_DSP_VST::setGUIParameter(int tag, float d, int send) {
   if (send) SendMsgToDSP(0, static_cast<int16_t>(tag), 0, intPart(d), d);
 }
 
+bool QX_DSP_VST::writeStatusText(char* slot, const char* text, const char* requested) {
+  return slot && bank.writeStatusText(slot, text, requested);
+}
+
 float QX_DSP_VST::getParameter(VstInt32 tag) {
   if (!qx::paramtable::isHostParameter(tag)) return 0.0f;
   return bank.positionIn(tag, bank.requested());

@@ -11,7 +11,6 @@
 #include "QX_ParamTables.h"
 #include "QX_ProgramUpgrade.h"
 #include "QX_SharedFloat.h"
-#include "QX_SharedRecords.h"
 #include "QX_TagMap.h"
 
 using qx::paramtable::kPresetNameTag;
@@ -20,8 +19,7 @@ void QX_DSP_VST::setProgram(VstInt32 program) {
   if (!QX_ProgramBank::isProgram(program)) return;
   bank.setRequested(program);
   if (graph.notRunning.load() != 0) return switchProgramNow(program);
-  const auto ramp = static_cast<float>(graph.sampleRateInt * 21) / 1000.0f;  // samples in 21 ms
-  bank.programFadeStep = 1.0f / ramp;
+  bank.programFadeStep = bank.fadeStepForRate.load();
   bank.fadeRequests.fetch_add(1);
   bank.programFadeState = 1;
 }
@@ -59,16 +57,18 @@ void QX_DSP_VST::applyProgram() {
 
 void QX_DSP_VST::ReInitProgram() { setProgram(bank.requested()); }
 
+// As a chunk of one program is handed out and taken: field by field through the bank's
+// atomic views, texts whole, a failed load's status text kept as its path.
 void QX_DSP_VST::copyProgramRecord(void* buffer, int32_t size) {
   if (!buffer || size <= 0) return;
   const size_t n = std::min(static_cast<size_t>(size), static_cast<size_t>(qx::kProgramSize));
-  QX_LoadFromBank(bank.records, static_cast<size_t>(bank.requested()) * qx::kProgramSize, buffer, n);
+  bank.storedImage(static_cast<size_t>(bank.requested()) * qx::kProgramSize, buffer, n);
 }
 
 void QX_DSP_VST::pasteProgramRecord(const void* buffer, int32_t size) {
   if (!buffer || size <= 0) return;
   const size_t n = std::min(static_cast<size_t>(size), static_cast<size_t>(qx::kProgramSize));
-  QX_StoreIntoBank(bank.records, static_cast<size_t>(bank.requested()) * qx::kProgramSize, buffer, n);
+  bank.takeImage(static_cast<size_t>(bank.requested()) * qx::kProgramSize, buffer, n);
 }
 
 void QX_DSP_VST::ProgramChangePlus() {
@@ -108,7 +108,7 @@ void QX_DSP_VST::setProgramText(const char* text, int32_t slot) {
 }
 
 void QX_DSP_VST::getProgramText(char* out, int32_t slot) {
-  if (const char* source = bank.textSlot(slot)) QX_ProgramBank::loadText(source, out);
+  if (const char* source = bank.textSlot(slot)) bank.readText(source, out);
   else out[0] = 0;
 }
 

@@ -142,7 +142,10 @@ int LoadSubPreset(int kind, const std::string& path, float* values, QX_DSP_VST* 
       std::memcpy(text, data.data() + at, qx::kTextSlotSize);
       text[qx::kTextSlotSize - 1] = 0;
       const size_t slotAt = offsetof(QX_DSP_VST_Program, textSlots) + slot * qx::kTextSlotSize;
+      if (plugin) plugin->bank.beginTextWrites();
       if (slot >= 0) QX_StoreIntoBank(record, slotAt, text, qx::kTextSlotSize);
+      if (slot >= 0 && plugin) plugin->bank.forgetKeptPath(record->textSlots[slot]);
+      if (plugin) plugin->bank.endTextWrites();
     } else {
       const int tag = entry & kSubPresetTagMask;
       float v;
@@ -155,20 +158,35 @@ int LoadSubPreset(int kind, const std::string& path, float* values, QX_DSP_VST* 
   return kSubPresetLoaded;
 }
 
+namespace {
+
 // Saves read the records through atomic views into a snapshot first, so a value another
-// thread stores meanwhile is written whole, before or after.
-bool SaveBank(const std::string& path, const QX_DSP_VST_Program* bank) {
+// thread stores meanwhile is written whole, before or after; records of a plug-in's bank
+// are taken as its chunks are.
+void snapshotRecords(const QX_DSP_VST_Program* records, size_t count, void* image, QX_DSP_VST* plugin) {
+  const QX_DSP_VST_Program* bank = plugin ? plugin->bank.records : nullptr;
+  if (bank && records >= bank && records + count <= bank + qx::kProgramCount) {
+    plugin->bank.storedImage(static_cast<size_t>(records - bank) * qx::kProgramSize, image,
+                             count * qx::kProgramSize);
+  } else {
+    QX_LoadFromBank(records, 0, image, count * qx::kProgramSize);
+  }
+}
+
+}  // namespace
+
+bool SaveBank(const std::string& path, const QX_DSP_VST_Program* bank, QX_DSP_VST* plugin) {
   uint8_t header[160] = {};
   fillChunkHeader(header, kBankMagic, kBankFileSize, qx::kProgramCount);
   putBigEndian(header + 156, qx::kBankSize);
   std::vector<uint8_t> snapshot(qx::kBankSize);
-  QX_LoadFromBank(bank, 0, snapshot.data(), snapshot.size());
+  snapshotRecords(bank, qx::kProgramCount, snapshot.data(), plugin);
   return qx::writeFileSafely(path, {{header, sizeof header}, {snapshot.data(), snapshot.size()}});
 }
 
-bool SavePreset(const std::string& path, const QX_DSP_VST_Program* record) {
+bool SavePreset(const std::string& path, const QX_DSP_VST_Program* record, QX_DSP_VST* plugin) {
   QX_DSP_VST_Program snapshot;
-  QX_LoadFromBank(record, 0, &snapshot, qx::kProgramSize);
+  snapshotRecords(record, 1, &snapshot, plugin);
   uint8_t header[60] = {};
   fillChunkHeader(header, kProgramMagic, kPresetFileSize, qx::kHostParamCount);
   std::memcpy(header + 28, snapshot.programName, strnlen(snapshot.programName, qx::kProgramNameSize - 1));
@@ -183,7 +201,7 @@ bool SaveMidiCCMap(const std::string& path, const int16_t* map) {
   return qx::writeFileSafely(path, {{kFileId, 4}, {snapshot, sizeof snapshot}});
 }
 
-bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DSP_VST*) {
+bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DSP_VST* plugin) {
   const QX_SubPresetKind* k = QX_SubPresetKindOf(kind);
   if (!k) return false;
   std::vector<uint8_t> data(static_cast<size_t>(QX_SubPresetFileSize(*k)));
@@ -195,7 +213,9 @@ bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DS
     const uint16_t entry = k->list[i];
     if (entry & kSubPresetTextEntry) {
       const int slot = textSlotOfEntry(entry);
-      if (slot >= 0) QX_ProgramBank::loadText(record->textSlots[slot], reinterpret_cast<char*>(&data[at]));
+      char* text = reinterpret_cast<char*>(&data[at]);
+      if (slot >= 0 && plugin) plugin->bank.storedText(record->textSlots[slot], text);
+      else if (slot >= 0) QX_ProgramBank::loadText(record->textSlots[slot], text);
       at += qx::kTextSlotSize;
     } else {
       const float v = qx::loadShared(values[entry & kSubPresetTagMask]);
@@ -204,40 +224,6 @@ bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DS
     }
   }
   return qx::writeFileSafely(path, {{data.data(), data.size()}});
-}
-
-bool SetFilePath(char* path, const char* root, const char* marker) {
-  const size_t markerLength = std::strlen(marker);
-  if (markerLength > std::strlen(root)) return true;
-  const char* inRoot = std::strstr(root, marker);
-  const char* inPath = std::strstr(path, marker);
-  if (!inRoot || !inPath) return true;
-  const size_t prefix = static_cast<size_t>(inRoot - root);
-  const size_t rest = std::strlen(inPath);
-  if (prefix + rest >= qx::kTextSlotSize) return false;
-  std::memmove(path + prefix, inPath, rest + 1);
-  std::memcpy(path, root, prefix);
-  return true;
-}
-
-bool QX_ResolveStoredPath(const char* stored, std::string& resolved) {
-  char path[qx::kTextSlotSize];
-  std::strncpy(path, stored, sizeof path - 1);
-  path[sizeof path - 1] = 0;
-  const std::string root = qx::contentRoot();
-  if (!SetFilePath(path, root.c_str(), qx::kContentMarker)) return false;
-  const std::string p = path;
-  if (p.compare(0, root.size(), root) != 0) return false;
-  // No "." or ".." component may lead out of the root.
-  for (size_t start = root.size() - 1; start < p.size();) {
-    const size_t next = p.find('/', start + 1);
-    const std::string part = p.substr(start + 1, next == std::string::npos ? std::string::npos : next - start - 1);
-    if (part == "." || part == "..") return false;
-    if (next == std::string::npos) break;
-    start = next;
-  }
-  resolved = p;
-  return true;
 }
 
 void StoreRedirectFilePath() {}

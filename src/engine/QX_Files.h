@@ -1,10 +1,11 @@
-// Bank (.fxb), preset (.fxp), sub-preset and MIDI controller map (.mmp) files, and the
-// re-rooting of stored paths into the content root.
+// Bank (.fxb), preset (.fxp), sub-preset and MIDI controller map (.mmp) files; the
+// re-rooting of stored paths into the content root comes with QX_ContentPath.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "QX_ContentPath.h"
 #include "QX_DSP_VST_Program.h"
 
 class QX_DSP_VST;
@@ -31,19 +32,13 @@ int LoadMidiCCMap(const std::string& path, int16_t* map, QX_DSP_VST* plugin = nu
 int LoadSubPreset(int kind, const std::string& path, float* values, QX_DSP_VST* plugin);
 
 // Saves write a temporary file beside the old one and rename it over it; false when the
-// file could not be written (the old one is then untouched).
-bool SaveBank(const std::string& path, const QX_DSP_VST_Program* bank);
-bool SavePreset(const std::string& path, const QX_DSP_VST_Program* record);
+// file could not be written (the old one is then untouched). With a plug-in object, of
+// whose bank the records are, a status text that stands over a path whose load failed
+// is saved as that path, and texts are read whole.
+bool SaveBank(const std::string& path, const QX_DSP_VST_Program* bank, QX_DSP_VST* plugin = nullptr);
+bool SavePreset(const std::string& path, const QX_DSP_VST_Program* record, QX_DSP_VST* plugin = nullptr);
 bool SaveMidiCCMap(const std::string& path, const int16_t* map);
 bool SaveSubPreset(int kind, const std::string& path, const float* values, QX_DSP_VST* plugin);
-
-// Replaces what precedes the marker in a stored path by what precedes it in the root.
-// The path is a 260-byte buffer; a result that would not fit leaves it unchanged (false).
-bool SetFilePath(char* path, const char* root, const char* marker);
-
-// A stored path (from a program or a file) made into a path to open: re-rooted into the
-// content root, and accepted only when it lies inside it with no "." or ".." component.
-bool QX_ResolveStoredPath(const char* stored, std::string& resolved);
 
 // Hooks of the file layer that have nothing to do on this platform: a redirected content
 // folder is not stored anywhere, and raw buffer loads and saves are not used.

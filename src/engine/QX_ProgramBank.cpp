@@ -26,7 +26,9 @@ int16_t loadMapEntry(const int16_t& e) {
 
 // Zero-filled, so a bank that no resource or file fills is silent and well defined.
 QX_ProgramBank::QX_ProgramBank()
-    : records(new QX_DSP_VST_Program[qx::kProgramCount]()), storage(records) {}
+    : records(new QX_DSP_VST_Program[qx::kProgramCount]()),
+      storage(records),
+      keptPaths(new char[size_t{qx::kProgramCount} * qx::kTextParamCount * qx::kTextSlotSize]()) {}
 
 void QX_ProgramBank::beginSwitch(int p) {
   const uint32_t next = ((effectWord() >> kEpochShift) + 1) << kEpochShift;
@@ -111,6 +113,118 @@ void QX_ProgramBank::loadText(const char* slot, char* out) {
   loadBounded(slot, qx::kTextSlotSize, out);
 }
 
+namespace {
+
+// The readers of the text sequence: the copy counts when no status text was written
+// while it was taken (the sequence even and unchanged).
+template <class Copy>
+void readWhole(const std::atomic<uint32_t>& sequence, Copy&& copy) {
+  for (;;) {
+    const uint32_t before = sequence.load(std::memory_order_acquire);
+    if (before & 1) {
+      std::this_thread::yield();
+      continue;
+    }
+    copy();
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (sequence.load(std::memory_order_relaxed) == before) return;
+  }
+}
+
+}  // namespace
+
+void QX_ProgramBank::readText(const char* slot, char* out) const {
+  readWhole(textSequence, [&] { loadText(slot, out); });
+}
+
+bool QX_ProgramBank::locateSlot(const char* slot, int& program, int& index) const {
+  const auto* base = reinterpret_cast<const char*>(records);
+  if (slot < base || slot >= base + qx::kBankSize) return false;
+  const size_t at = static_cast<size_t>(slot - base);
+  const size_t inRecord = at % qx::kProgramSize;
+  const size_t first = offsetof(QX_DSP_VST_Program, textSlots);
+  if (inRecord < first || (inRecord - first) % qx::kTextSlotSize != 0) return false;
+  const size_t slotNumber = (inRecord - first) / qx::kTextSlotSize;
+  if (slotNumber >= static_cast<size_t>(qx::kTextParamCount)) return false;
+  program = static_cast<int>(at / qx::kProgramSize);
+  index = static_cast<int>(slotNumber);
+  return true;
+}
+
+char* QX_ProgramBank::keptPathOf(int program, int index) const {
+  return keptPaths.get() + (size_t{static_cast<size_t>(program)} * qx::kTextParamCount + index) * qx::kTextSlotSize;
+}
+
+void QX_ProgramBank::beginTextWrites() {
+  textSequence.store(textSequence.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+}
+
+void QX_ProgramBank::endTextWrites() {
+  textSequence.store(textSequence.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+bool QX_ProgramBank::writeStatusText(char* slot, const char* text, const char* requested) {
+  char now[qx::kTextSlotSize];
+  loadText(slot, now);
+  if (std::strcmp(now, requested) != 0) return false;
+  int program = 0, index = 0;
+  const bool inBank = locateSlot(slot, program, index);
+  beginTextWrites();
+  storeText(slot, text);
+  if (inBank) storeBounded(keptPathOf(program, index), qx::kTextSlotSize, requested);
+  endTextWrites();
+  return true;
+}
+
+namespace {
+bool isStatusText(const uint8_t* text) { return text[0] == '*' && text[1] == '*'; }
+}  // namespace
+
+void QX_ProgramBank::restoreKeptPaths(int first, int count, uint8_t* image) const {
+  for (int r = 0; r < count; ++r) {
+    uint8_t* slots = image + size_t{static_cast<size_t>(r)} * qx::kProgramSize + offsetof(QX_DSP_VST_Program, textSlots);
+    for (int i = 0; i < qx::kTextParamCount; ++i) {
+      uint8_t* text = slots + size_t{static_cast<size_t>(i)} * qx::kTextSlotSize;
+      const char* kept = keptPathOf(first + r, i);
+      if (!isStatusText(text) || !loadByte(kept[0])) continue;
+      loadBounded(kept, qx::kTextSlotSize, reinterpret_cast<char*>(text));
+      const size_t length = std::strlen(reinterpret_cast<char*>(text));
+      std::memset(text + length, 0, qx::kTextSlotSize - length);
+    }
+  }
+}
+
+void QX_ProgramBank::storedImage(size_t at, void* image, size_t size) const {
+  auto* out = static_cast<uint8_t*>(image);
+  readWhole(textSequence, [&] {
+    QX_LoadFromBank(records, at, out, size);
+    // Only whole records are images that chunks and saves hand out.
+    if (at % qx::kProgramSize == 0 && size % qx::kProgramSize == 0)
+      restoreKeptPaths(static_cast<int>(at / qx::kProgramSize), static_cast<int>(size / qx::kProgramSize), out);
+  });
+}
+
+void QX_ProgramBank::storedText(const char* slot, char* out) const {
+  int program = 0, index = 0;
+  const bool inBank = locateSlot(slot, program, index);
+  readWhole(textSequence, [&] {
+    loadText(slot, out);
+    if (inBank && out[0] == '*' && out[1] == '*' && loadByte(keptPathOf(program, index)[0]))
+      loadBounded(keptPathOf(program, index), qx::kTextSlotSize, out);
+  });
+}
+
+void QX_ProgramBank::forgetKeptPath(const char* slot) {
+  int program = 0, index = 0;
+  if (locateSlot(slot, program, index)) storeByte(keptPathOf(program, index)[0], 0);
+}
+
+void QX_ProgramBank::forgetKeptPaths(int first, int count) {
+  for (int p = first; p < first + count; ++p)
+    for (int i = 0; i < qx::kTextParamCount; ++i) storeByte(keptPathOf(p, i)[0], 0);
+}
+
 QX_BULK_LOOP void QX_ProgramBank::terminateTexts() {
   for (int p = 0; p < qx::kProgramCount; ++p) {
     for (auto& slot : records[p].textSlots) storeByte(slot[qx::kTextSlotSize - 1], 0);
@@ -132,12 +246,15 @@ QX_BULK_LOOP void QX_ProgramBank::usablePositions(int first, int count) {
 }
 
 void QX_ProgramBank::takeImage(size_t at, const void* image, size_t size) {
+  beginTextWrites();
   QX_StoreIntoBank(records, at, image, size);
   const size_t end = std::min(at + size, static_cast<size_t>(qx::kBankSize));
   const int first = static_cast<int>(at / qx::kProgramSize);
   const int last = static_cast<int>((end + qx::kProgramSize - 1) / qx::kProgramSize);
   usablePositions(first, last - first);
+  forgetKeptPaths(first, last - first);
   terminateTexts();
+  endTextWrites();
 }
 
 char* QX_ProgramBank::textSlot(int32_t slot) {
@@ -182,7 +299,7 @@ void* QX_ProgramBank::chunkCopy(bool isPreset) {
   const size_t size = isPreset ? qx::kProgramSize : qx::kBankSize;
   if (!buffer) buffer.reset(new uint8_t[size]);
   const size_t at = isPreset ? static_cast<size_t>(requested()) * qx::kProgramSize : 0;
-  QX_LoadFromBank(records, at, buffer.get(), size);
+  storedImage(at, buffer.get(), size);
   return buffer.get();
 }
 

@@ -62,6 +62,27 @@ class QX_ProgramBank {
   // A bounded copy into and out of a text slot, through relaxed atomic byte views.
   static void storeText(char* slot, const char* text);
   static void loadText(const char* slot, char* out);
+  // A text slot read whole: retries while a status text is being written over it.
+  void readText(const char* slot, char* out) const;
+
+  // --- Status texts --------------------------------------------------------------------------
+  // [audio or engine lock] Writes a status text over a text slot between two bumps of the
+  // text sequence (odd while writing, release/acquire), so that readers see it whole;
+  // only while the slot still holds `requested` (false otherwise). For a slot of the
+  // bank `requested` (the path whose load failed; "" for none) is kept with it: chunks
+  // and saves store it in place of a failure text.
+  bool writeStatusText(char* slot, const char* text, const char* requested);
+  // [any-thread] Bank bytes from at as chunks and saves store them: texts whole, and a
+  // status text ("**" first) that has a kept path replaced by that path.
+  void storedImage(size_t at, void* image, size_t size) const;
+  // [any-thread] One text slot of the bank as storedImage stores it.
+  void storedText(const char* slot, char* out) const;
+  // [engine lock] A slot written anew (a file, a chunk) keeps no path any more.
+  void forgetKeptPath(const char* slot);
+  // [audio or engine lock] Texts written between these bump the text sequence, so that
+  // its readers see each text whole; the engine lock keeps the writers one at a time.
+  void beginTextWrites();
+  void endTextWrites();
   // [engine lock] Every text slot and name of the bank ends with a NUL.
   void terminateTexts();
   // [engine lock] Maps the positions of count records from first into 0..1 as the
@@ -92,6 +113,12 @@ class QX_ProgramBank {
   // --- The program-change fade ---------------------------------------------------------------
   float programFadeGain = 1.0f;           // [audio]
   std::atomic<float> programFadeStep{0};  // [any-thread]
+  // [any-thread] The step of a fade of 21 ms at the engine's rate, kept by setSampleRate
+  // so that a request on any thread need not read the rate the engine lock guards.
+  std::atomic<float> fadeStepForRate{1000.0f / (qx::kDefaultSampleRate * 21.0f)};
+  void setFadeRate(int sampleRateInt) {
+    fadeStepForRate = 1.0f / (static_cast<float>(sampleRateInt * 21) / 1000.0f);
+  }
   std::atomic<int> programFadeState{0};   // [any-thread] 0 none, 1 falling, 2 rising
   // [any-thread] Counts requests that go through the fade, so that the fade's bottom
   // can tell whether another request came while it switched.
@@ -102,7 +129,19 @@ class QX_ProgramBank {
   static constexpr uint32_t kSwitchingMark = 0x100;
   static constexpr int kEpochShift = 9;
 
+  // Where a slot of the bank lies: program and slot number, or false for memory outside.
+  bool locateSlot(const char* slot, int& program, int& index) const;
+  char* keptPathOf(int program, int index) const;
+  // Replaces, in an image of whole records from record first, the status texts that have
+  // kept paths by those paths.
+  void restoreKeptPaths(int first, int count, uint8_t* image) const;
+  void forgetKeptPaths(int first, int count);
+
   std::unique_ptr<QX_DSP_VST_Program[]> storage;
+  // The paths kept behind status texts, one per text slot of every program; bytes are
+  // relaxed atomic views, written under the text sequence.
+  std::unique_ptr<char[]> keptPaths;
+  std::atomic<uint32_t> textSequence{0};
   std::atomic<int> requestedProgram{0};
   std::atomic<uint32_t> effect{0};
 

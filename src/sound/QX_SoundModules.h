@@ -17,6 +17,7 @@
 #include "QX_DSP_Pan_Multi.h"
 #include "QX_DSP_Pitch_to_PlayRateF.h"
 #include "QX_DSP_Pitch_to_PlaybackRate.h"
+#include "QX_DSP_SampleUseAnalysis.h"
 #include "QX_DSP_Saturation.h"
 #include "QX_DSP_Wave_Freq_Display.h"
 #include "QX_DSP_XMix.h"
@@ -28,6 +29,5 @@ QX_INTERIM_MODULE(QX_DSP_Level_AxB_CD)
 QX_INTERIM_MODULE(QX_DSP_Level_FX_BUS)
 QX_INTERIM_MODULE(QX_DSP_Dual_Level)
 QX_INTERIM_MODULE(QX_DSP_ST_Level)
-QX_INTERIM_MODULE(QX_DSP_SampleUseAnalysis)
 QX_INTERIM_MODULE(QX_DSP_Noise)
 QX_INTERIM_MODULE(QX_DSP_OS_Command)

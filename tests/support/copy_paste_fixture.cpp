@@ -30,7 +30,7 @@ LayoutTable copyPasteTable(const std::vector<int>& tags) {
     links[n++] = tagLink(static_cast<uint8_t>(QX_DSP_Copy_Paste::kInValue + i), static_cast<int16_t>(tags[i]));
   }
   links[n].inPin = qx::kLinksEnd;
-  t.module(kOutputTap);
+  t.module(CopyPasteGraph::kObserverType);
   n = 0;
   for (size_t k = 0; k < tags.size() && k < 16; ++k)
     t.records.back().links[n++] = tagLink(static_cast<uint8_t>(k), static_cast<int16_t>(tags[k]));
@@ -41,7 +41,8 @@ LayoutTable copyPasteTable(const std::vector<int>& tags) {
 }  // namespace
 
 CopyPasteGraph::CopyPasteGraph(const std::vector<int>& t)
-    : tags(t), g(copyPasteTable(t), {pluginType(6747, 6763)}) {
+    : tags(t),
+      g(copyPasteTable(t), {{kObserverType, kObserverType, createPlain<Recording<Idle>>}}) {
   g.runTo(g.now() + 128);
 }
 

@@ -1,6 +1,6 @@
 // The plug-in's copy-and-paste module on a small table: its GUI link slots and value
-// pins on continuous host parameters, an output tap on the same tags, so what reaches
-// the modules shows there.
+// pins on continuous host parameters, and an observer on the same tags, so what reaches
+// the modules shows in journal().applied.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,11 @@ namespace dwtest {
 std::vector<int> continuousHostTags(int count);
 
 struct CopyPasteGraph {
-  static constexpr int kModule = 0, kTap = 1;
+  static constexpr int kModule = 0, kObserver = 1;
   static constexpr int kType = 6747;
+  static constexpr int kObserverType = 6655;
 
-  // Slot i and value pin 9 + i on tags[i]; tap pin k on tags[k] (k < 16).
+  // Slot i and value pin 9 + i on tags[i]; observer pin k on tags[k] (k < 16).
   explicit CopyPasteGraph(const std::vector<int>& tags);
 
   QX_DSP_Copy_Paste& module() const { return g.module<QX_DSP_Copy_Paste>(kModule); }

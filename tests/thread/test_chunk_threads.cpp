@@ -68,6 +68,8 @@ std::set<int> upgradedTags() {
 
 // Positions a copied record may hold beside the restored image's own.
 bool allowed(int tag, float v, const std::set<int>& upgraded) {
+  // An element loader that shows a status text refreshes its file entry at position 0.
+  if (tag < kElementFile.count && v == 0.0f) return true;
   if (upgraded.count(tag) && (v == 0.0f || v == 0.5f || v == 1.0f || v == 0.13f)) return true;
   for (int t : kHostTags)
     if (t == tag)
@@ -84,7 +86,13 @@ int faultsOf(const QX_DSP_VST_Program& copy, const QX_DSP_VST_Program& image,
     const float v = copy.paramValues[tag];
     if (v != image.paramValues[tag] && !allowed(tag, v, upgraded)) ++faults;
   }
-  if (std::memcmp(copy.textSlots, image.textSlots, sizeof image.textSlots) != 0) ++faults;
+  // An element slot left empty shows the element loader's "* Empty *".
+  for (int slot = 0; slot < qx::kTextParamCount; ++slot) {
+    const bool same = std::memcmp(copy.textSlots[slot], image.textSlots[slot], qx::kTextSlotSize) == 0;
+    const bool emptyShown = slot < kElementFile.count && image.textSlots[slot][0] == 0 &&
+                            std::strcmp(copy.textSlots[slot], "* Empty *") == 0;
+    if (!same && !emptyShown) ++faults;
+  }
   if (std::memcmp(copy.programName, image.programName, sizeof image.programName) != 0) ++faults;
   return faults;
 }

@@ -16,7 +16,7 @@ using namespace dwtest;
 namespace {
 
 constexpr uint64_t kStart = 1025;  // a sub-block start well after the build
-constexpr int kModule = 0, kTap = 1;
+constexpr int kModule = 0, kProbeModule = 1;
 
 template <class T>
 void expectEveryIdBuilds(int first, int last) {
@@ -30,12 +30,12 @@ void expectEveryIdBuilds(int first, int last) {
   }
 }
 
-// One module of the given type with the given links, then a tap whose pin k reads the
-// module's output outputs[k].
-LayoutTable moduleAndTap(int type, std::initializer_list<QX_DSPLink> links, std::vector<int> outputs) {
+// One module of the given type with the given links, then the probe, whose pin k reads
+// the module's output outputs[k].
+LayoutTable moduleAndProbe(int type, std::initializer_list<QX_DSPLink> links, std::vector<int> outputs) {
   LayoutTable t;
   t.module(type, links);
-  t.module(kOutputTap);
+  t.module(kProbe);
   int n = 0;
   for (size_t k = 0; k < outputs.size(); ++k)
     t.records.back().links[n++] = moduleLink(static_cast<uint8_t>(k), static_cast<int16_t>(type),
@@ -44,10 +44,10 @@ LayoutTable moduleAndTap(int type, std::initializer_list<QX_DSPLink> links, std:
   return t.end();
 }
 
-// What the tap applied on a pin from the start on.
+// What the probe applied on a pin from the start on.
 std::vector<Received> sentOn(int pin) {
   std::vector<Received> got;
-  for (const Received& r : appliedTo(kTap, static_cast<int16_t>(pin)))
+  for (const Received& r : appliedTo(kProbeModule, static_cast<int16_t>(pin)))
     if (r.time >= kStart) got.push_back(r);
   return got;
 }
@@ -65,7 +65,7 @@ TEST(ControlPeriphery, EveryTypeIdOfEachRangeBuildsItsClass) {
 }
 
 TEST(ControlPeriphery, SequencerRelayPassesItsValueOnAtItsSample) {
-  SmallGraph g(moduleAndTap(6765, {}, {0}), {pluginType(6765, 6765)});
+  SmallGraph g(moduleAndProbe(6765, {}, {0}));
   g.runTo(kStart);
   g.queue(kModule, kStart + 17, QX_DSP_Drumweave_Control::kInValue, 0, 2.5f);
   g.queue(kModule, kStart + 30, 0, 0, 7.0f);  // pin 0 is no input
@@ -85,7 +85,7 @@ TEST(ControlPeriphery, SequencerRelayPassesItsValueOnAtItsSample) {
 // times their message, 0 until set); settings alone send nothing.
 TEST(ControlPeriphery, FloatConverterSendsOnlyChangedChannels) {
   using FC = QX_DSP_Float_Converter;
-  SmallGraph g(moduleAndTap(6069, {}, {0, 1, 2, 15}), {pluginType(6069, 6070)});
+  SmallGraph g(moduleAndProbe(6069, {}, {0, 1, 2, 15}));
   g.runTo(kStart);
   g.queue(kModule, kStart, FC::kInMultiplier, 0, 0.2f);
   g.queue(kModule, kStart, FC::kInOffset, 0, 0.05f);
@@ -130,7 +130,7 @@ TEST(ControlPeriphery, ABxCClampsItsResultToItsLimits) {
       {0, {{2, 0.5f}}, 0.0f, 1.0f, 0.0f},  // A and B start at 0
   };
   for (const Case& c : cases) {
-    SmallGraph g(moduleAndTap(6025, {}, {c.channel}), {pluginType(6025, 6029)});
+    SmallGraph g(moduleAndProbe(6025, {}, {c.channel}));
     g.runTo(kStart);
     g.queue(kModule, kStart, ABxC::kInLowerLimit, 0, c.lower);
     g.queue(kModule, kStart, ABxC::kInUpperLimit, 0, c.upper);
@@ -149,7 +149,7 @@ TEST(ControlPeriphery, ABxCClampsItsResultToItsLimits) {
 TEST(ControlPeriphery, FloatMathSendsOnceWhenChanged) {
   using FM = QX_DSP_GUI_Float_Math;
   constexpr int kMathType = 6654;  // no id of the plug-in builds it: the test's own
-  SmallGraph g(moduleAndTap(kMathType, {}, {0}), {{kMathType, kMathType, createPlain<FM>}});
+  SmallGraph g(moduleAndProbe(kMathType, {}, {0}), {{kMathType, kMathType, createPlain<FM>}});
   g.runTo(kStart);
   g.queue(kModule, kStart + 3, FM::kInA, 0, 0.2f);
   g.queue(kModule, kStart + 3, FM::kInB, 0, 0.3f);
@@ -175,8 +175,7 @@ constexpr int kIndicatorTag = 2400;
 
 struct VelocityGraph {
   explicit VelocityGraph(bool indicator)
-      : g(indicator ? moduleAndTap(6734, {guiLink(1, kIndicatorTag, 0)}, {0}) : moduleAndTap(6734, {}, {0}),
-          {pluginType(6734, 6734)}) {
+      : g(indicator ? moduleAndProbe(6734, {guiLink(1, kIndicatorTag, 0)}, {0}) : moduleAndProbe(6734, {}, {0})) {
     g.runTo(kStart);
     QX_ClearHeadlessNotices();
   }
@@ -194,7 +193,7 @@ struct VelocityGraph {
 
 TEST(MidiVelocity, SendsFullVelocityAtOpenAndEachNoteOnsVelocity) {
   VelocityGraph v(false);
-  const auto atOpen = appliedTo(kTap, 0);
+  const auto atOpen = appliedTo(kProbeModule, 0);
   ASSERT_FALSE(atOpen.empty());
   EXPECT_EQ(atOpen[0].intValue, 127);
   EXPECT_EQ(atOpen[0].floatValue, 1.0f);

@@ -114,7 +114,7 @@ TEST(CopyPaste, ValuePasteReachesProgramAndModulesAtOnce) {
   const auto got = c.positions();
   for (int i = 0; i < kSlots; ++i) EXPECT_NEAR(got[i], copied[i], 1e-5) << i;
   for (int k = 0; k < 16; ++k) {
-    const auto reached = appliedTo(CopyPasteGraph::kTap, static_cast<int16_t>(k));
+    const auto reached = appliedTo(CopyPasteGraph::kObserver, static_cast<int16_t>(k));
     ASSERT_EQ(reached.size(), 1u) << k;
     EXPECT_EQ(reached[0].appliedAt, pasteAt) << k;
     EXPECT_NEAR(reached[0].floatValue, c.g.e->dspValueOf(c.tags[k], copied[k]), 1e-5) << k;
@@ -131,7 +131,7 @@ TEST(CopyPaste, APasteBeforeAnyCopyDoesNothing) {
     c.command(CP::kInPaste, 1);
     c.g.runTo(c.g.now() + 4096);
     EXPECT_EQ(c.record(), before) << programMode;
-    EXPECT_TRUE(appliedTo(CopyPasteGraph::kTap, 0).empty()) << programMode;
+    EXPECT_TRUE(appliedTo(CopyPasteGraph::kObserver, 0).empty()) << programMode;
     EXPECT_EQ(c.g.e->bank.programFadeState.load(), 0) << "no program re-applied";
   }
 }
@@ -162,7 +162,7 @@ TEST(CopyPaste, ProgramPasteRestoresTheRecordAndReappliesIt) {
   EXPECT_EQ(c.g.e->bank.programFadeState.load(), 0);
   EXPECT_EQ(c.record(), copied);
   for (int k = 0; k < 16; ++k) {
-    const auto reached = appliedTo(CopyPasteGraph::kTap, static_cast<int16_t>(k));
+    const auto reached = appliedTo(CopyPasteGraph::kObserver, static_cast<int16_t>(k));
     ASSERT_FALSE(reached.empty()) << k;
     EXPECT_NEAR(reached.back().floatValue, c.g.e->dspValueOf(c.tags[k], copiedPositions[k]), 1e-5) << k;
   }

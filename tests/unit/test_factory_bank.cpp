@@ -93,7 +93,7 @@ int runGenerator(const std::string& folder, const std::string& output, std::stri
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> args{generator, folder, output};
+  std::vector<std::string> args{generator, folder, DW_SOURCE_DIR "/resources/elements/kit.list", output};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -145,8 +145,14 @@ TEST(FactoryResource, OnlyTheExactNameIsFound) {
   EXPECT_FALSE(QX_FindResource(nullptr, r));
 }
 
-TEST(FactoryBank, EveryProgramIsCurrentNamedAndWithoutPathsOrControllers) {
+TEST(FactoryBank, EveryProgramIsCurrentNamedWithTheKitAndWithoutControllers) {
   ASSERT_EQ(factoryResource().size, kImageSize);
+  // One element of our kit per drum, stored as paths under the content root's marker.
+  const char* const kitPaths[8] = {
+      "/Drumweave/Elements/Kick/Deep.ins",   "/Drumweave/Elements/Snare/Crisp.ins",
+      "/Drumweave/Elements/Clap/Room.ins",   "/Drumweave/Elements/Tom/Low.ins",
+      "/Drumweave/Elements/Perc/Block.ins",  "/Drumweave/Elements/Perc/Bell.ins",
+      "/Drumweave/Elements/HiHat/Closed.ins", "/Drumweave/Elements/Cymbal/Crash.ins"};
   std::set<std::string> names;
   for (int p = 0; p < qx::kProgramCount; ++p) {
     SCOPED_TRACE("program " + std::to_string(p));
@@ -161,7 +167,10 @@ TEST(FactoryBank, EveryProgramIsCurrentNamedAndWithoutPathsOrControllers) {
     EXPECT_GT(nameLength, 0u);
     EXPECT_LT(nameLength, static_cast<size_t>(qx::kProgramNameSize));
     EXPECT_TRUE(names.insert(program.programName).second) << "name repeated: " << program.programName;
-    for (const auto& slot : program.textSlots) EXPECT_EQ(slot[0], 0) << "texts are empty";
+    for (int slot = 0; slot < qx::kTextParamCount; ++slot) {
+      if (slot < 8) EXPECT_STREQ(program.textSlots[slot], kitPaths[slot]);
+      else EXPECT_EQ(program.textSlots[slot][0], 0) << "the hidden texts are empty";
+    }
     for (int16_t controller : program.midiControllerMap) ASSERT_EQ(controller, -1);
 
     for (int tag = 0; tag < qx::kHostParamCount; ++tag) {
@@ -309,6 +318,9 @@ TEST(FactoryDesigns, TheGeneratorRejectsDesignsItCannotResolve) {
       {"005-bad.prog", "name = Bad\nz = 1\n", "names 96 parameters"},
       {"005-bad.prog", "name = Bad\n2315 = 1\n", "not a host parameter"},
       {"005-bad.prog", "name = Bad\nVersion = 1.3\n", "stamped by the generator"},
+      {"005-bad.prog", "name = Bad\nKickFile = /Drumweave/Elements/Kick/Nowhere.ins\n",
+       "is not an element of the kit"},
+      {"005-bad.prog", "name = Bad\nTomFile = /etc/passwd\n", "is not an element of the kit"},
       {"005-bad.prog", "name = Bad\n{drums} Level = 50\n", "unknown pattern {drums}"},
       {"005-bad.prog", "name = Bad\nsteps Kick Pat = x.x\nKick Pat3 = off\n", "already set on line 2"},
       {"005-bad.prog", "name = Bad\nsteps Kick Pat = x.xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n",

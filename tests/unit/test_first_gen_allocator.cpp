@@ -1,5 +1,5 @@
 // The first-generation voice allocator, built by the plug-in's registry, with a group of
-// four recording voices and the real voice collector.
+// four recording voices and the plug-in's voice collector.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -47,8 +47,7 @@ LayoutTable firstGenTable() {
 
 struct FirstGen {
   SmallGraph g{firstGenTable(),
-               {pluginType(6804, 6805), pluginType(6785, 6801),
-                {kSinkType, kSinkType, createPlain<MessageSink>},
+               {{kSinkType, kSinkType, createPlain<MessageSink>},
                 {kVoiceType, kVoiceType, createPlain<VoiceRecorder>},
                 {kOnesType, kOnesType, createPlain<OnesOutput>}}};
 

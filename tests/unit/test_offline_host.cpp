@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host_fixture.h"
+#include "line_files.h"
 #include "offline_host.h"
 #include "temp_folder.h"
 
@@ -20,13 +21,9 @@ using dwtest::TempFolder;
 
 extern char** environ;
 
-namespace {
+using dwtest::writeText;
 
-std::string writeText(const TempFolder& dir, const std::string& name, const std::string& text) {
-  const std::string p = dir.file(name);
-  std::ofstream(p, std::ios::binary) << text;
-  return p;
-}
+namespace {
 
 std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -98,10 +95,8 @@ TEST(OfflineHost, EventFileLines) {
 }
 
 TEST(OfflineHost, EventFileErrorsNameTheLine) {
-  struct Case {
-    const char* line;
-    const char* reason;
-  } cases[] = {
+  TempFolder dir("dwhost");
+  dwtest::expectBadLinesRefused<dwhost::MidiMessage>(dir, "0 0x80 1 1\n", {
       {"0 0x90 36\n", "3 fields where four are expected"},
       {"0 0x90 36 1 5\n", "5 fields where four are expected"},
       {"0 0x90 36 128\n", "data2 '128' is not between 0 and 127"},
@@ -115,20 +110,9 @@ TEST(OfflineHost, EventFileErrorsNameTheLine) {
       {"99999999999999999999 0x90 36 1\n", "frame '99999999999999999999' is not between 0 and"},
       {"9223372036854775807 0x90 36 1\n", "frame '9223372036854775807' is not between 0 and"},
       {"2764800001 0x90 36 1\n", "is not between 0 and 2764800000"},
-  };
-  TempFolder dir("dwhost");
-  for (const Case& c : cases) {
-    std::vector<dwhost::MidiMessage> events;
-    std::string error;
-    EXPECT_FALSE(dwhost::readEventFile(writeText(dir, "bad.txt", std::string("0 0x80 1 1\n") + c.line),
-                                       events, error))
-        << c.line;
-    EXPECT_NE(error.find(":2: "), std::string::npos) << error;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-  }
+  }, dwhost::readEventFile);
   std::vector<dwhost::MidiMessage> events;
   std::string error;
-  EXPECT_FALSE(dwhost::readEventFile("/nonexistent/events.txt", events, error));
   EXPECT_TRUE(dwhost::readEventFile(writeText(dir, "last.txt", "2764800000 0x90 36 1\n"), events, error))
       << "the end of the longest render";
 }

@@ -141,9 +141,10 @@ TEST(Programs, TextSlots) {
   e->setProgramText(exact.c_str(), 4);
   e->getProgramText(out, 4);
   EXPECT_EQ(out, exact);
+  const std::string programTwosOwn = e->bank.records[2].textSlots[6];
   e->setProgramText("global", static_cast<int32_t>(0x80000000u | 6));
   EXPECT_STREQ(e->bank.records[0].textSlots[6], "global");
-  EXPECT_STREQ(e->bank.records[2].textSlots[6], "");
+  EXPECT_EQ(e->bank.records[2].textSlots[6], programTwosOwn);
   e->setProgramText("ignored", 25);  // no slot 25
   e->getProgramText(out, 25);
   EXPECT_STREQ(out, "");

@@ -1,5 +1,5 @@
 // The single-value glides on small tables: the linear glide of the plug-in's registry
-// and the rise-and-fall glide, each feeding an output tap.
+// and the rise-and-fall glide, each feeding the probe.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,40 +18,39 @@ namespace {
 
 constexpr int kGlideType = 6012;
 constexpr int kGlideFType = 6653;  // no id of the plug-in builds it: the test's own
-constexpr int kGlide = 0, kTap = 1;
+constexpr int kGlide = 0, kProbeModule = 1;
 constexpr uint64_t kStart = 1025;  // a sub-block start well after the build
 constexpr int kGlide30Ms = 1323, kHold100Ms = 4410;  // samples at 44,100 Hz
 
 double tenScale(double y) { return 13.75 * std::exp2(10.0 * y); }
 
 // A glide with the given pins linked (a link alone selects a conversion), its outputs 0
-// and 1 on pins 0 and 1 of the tap.
+// and 1 on pins 0 and 1 of the probe.
 LayoutTable glideTable(int type, std::vector<uint8_t> linkedPins = {}) {
   LayoutTable t;
   t.module(type);
   int i = 0;
   for (uint8_t pin : linkedPins) t.records.back().links[i++] = fixedLink(pin, 0);
   t.records.back().links[i].inPin = qx::kLinksEnd;
-  t.module(kOutputTap, {moduleLink(0, static_cast<int16_t>(type), 0), moduleLink(1, static_cast<int16_t>(type), 1)});
+  t.module(kProbe, {moduleLink(0, static_cast<int16_t>(type), 0), moduleLink(1, static_cast<int16_t>(type), 1)});
   return t.end();
 }
 
 struct GlideGraph {
   explicit GlideGraph(std::vector<uint8_t> linkedPins = {}, int type = kGlideType, bool run = true)
-      : g(glideTable(type, std::move(linkedPins)),
-          {pluginType(6012, 6013), {kGlideFType, kGlideFType, createPlain<GF>}}) {
+      : g(glideTable(type, std::move(linkedPins)), {{kGlideFType, kGlideFType, createPlain<GF>}}) {
     if (run) g.runTo(kStart);
   }
   void send(uint64_t time, int16_t pin, float f, int32_t i = 0) { g.queue(kGlide, time, pin, i, f); }
-  float at(uint64_t time) const { return g.module<OutputTap>(kTap).at(0, time); }
+  float at(uint64_t time) const { return g.at(0, time); }
   bool asleep() const { return (g.runState(kGlide) & QX_ModuleBase::kAsleep) != 0; }
   SmallGraph g;
 };
 
-// The announcements the tap applied on pin 0 after the build.
+// The announcements the probe applied on pin 0 after the build.
 std::vector<Received> announcements() {
   std::vector<Received> got;
-  for (const Received& r : appliedTo(kTap, 0))
+  for (const Received& r : appliedTo(kProbeModule, 0))
     if (r.time >= kStart) got.push_back(r);
   return got;
 }
@@ -65,7 +64,7 @@ TEST(GuiToVGlide, OutputOneReportsZeroAndNonZeroOnChanges) {
   g.send(kStart + 30, G::kInValue, 0.0f);
   g.send(kStart + 40, G::kInValue, 0.0f);
   g.g.runTo(kStart + 256);
-  const auto got = appliedTo(kTap, G::kOutNonZero);
+  const auto got = appliedTo(kProbeModule, G::kOutNonZero);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].intValue, 1);
   EXPECT_EQ(got[0].floatValue, 1.0f);
@@ -183,7 +182,7 @@ TEST(GuiToVGlide, ConversionsFollowTheirFormulas) {
     g.g.runTo(kStart);
     const double got = g.at(100);
     EXPECT_NEAR(got, c.expected, std::fabs(c.expected) * c.relative) << c.x << " curve " << c.curve;
-    const auto announced = appliedTo(kTap, 0);
+    const auto announced = appliedTo(kProbeModule, 0);
     ASSERT_FALSE(announced.empty());
     EXPECT_EQ(announced.back().active, 0);
     EXPECT_FLOAT_EQ(announced.back().floatValue, static_cast<float>(got));

@@ -98,6 +98,14 @@ TEST(VoiceDrumGraph, SixteenKickNotesStartSixteenVoices) {
     ASSERT_EQ(velocity.size(), 1u) << v;
     EXPECT_FLOAT_EQ(velocity[0].floatValue, 100.0f / 127.0f);
     EXPECT_EQ(velocity[0].time, t);
+    // The voice's velocity level holds it and tells the main envelope, with that float.
+    EXPECT_FLOAT_EQ(d.e->graph.modules[b(kKick, v)]->outputBuffers[QX_DSP_Float_to_Volt::kOutValue][0],
+                    100.0f / 127.0f);
+    const auto level = d.got(b(kKick, v) + kMainEnvelope, QX_DSP_AD_Lev::kInLevel);
+    ASSERT_FALSE(level.empty()) << v;
+    EXPECT_EQ(level.back().active, 0);
+    EXPECT_FLOAT_EQ(level.back().floatValue, 100.0f / 127.0f);
+    EXPECT_EQ(level.back().appliedAt, t);
     const auto pitch = d.got(b(kKick, v) + 2, QX_DSP_Pitch_to_PlayRateF::kInPitch);
     ASSERT_EQ(pitch.size(), 1u) << v;
     EXPECT_FLOAT_EQ(pitch[0].floatValue, 0.225f);

@@ -151,6 +151,11 @@ std::optional<int> tagOf(const std::string& key, std::string& error) {
   return found->second.front();
 }
 
+// The element paths the kit holds, for the run of buildBank.
+const std::vector<std::string>* kitPaths = nullptr;
+
+bool isElementTag(int tag) { return tag >= kElementFile.first && tag <= kElementFile.last(); }
+
 // A display value as the position that shows it, checked against the record.
 bool convert(int tag, const std::string& value, Setting& s, std::string& error) {
   const ParameterIndex& index = parameters();
@@ -163,6 +168,11 @@ bool convert(int tag, const std::string& value, Setting& s, std::string& error) 
   if (tag < qx::kTextParamCount) {
     if (value.size() > static_cast<size_t>(kTextLength)) {
       error = what + ": a text holds at most " + std::to_string(kTextLength) + " characters";
+      return false;
+    }
+    if (isElementTag(tag) && !value.empty() && kitPaths &&
+        std::find(kitPaths->begin(), kitPaths->end(), value) == kitPaths->end()) {
+      error = what + ": \"" + value + "\" is not an element of the kit (resources/elements/kit.list)";
       return false;
     }
     s.text = value;
@@ -355,8 +365,9 @@ void fillProgram(QX_DSP_VST_Program& p, const Design& init, const Design* own, i
 
 }  // namespace
 
-void buildBank(const fs::path& folder, std::vector<QX_DSP_VST_Program>& bank,
-               std::vector<std::string>& errors) {
+void buildBank(const fs::path& folder, const std::vector<std::string>& elementPaths,
+               std::vector<QX_DSP_VST_Program>& bank, std::vector<std::string>& errors) {
+  kitPaths = &elementPaths;
   bank.assign(qx::kProgramCount, QX_DSP_VST_Program{});
   const fs::path initPath = folder / "init.prog";
   std::error_code ec;

@@ -12,9 +12,11 @@ namespace dwbank {
 
 // Reads init.prog (the starting point of every program, which must set every parameter)
 // and the files NNN-*.prog (changes for program NNN) of the folder and fills the 128
-// programs. Every problem found is added to errors as "file[:line]: message", the file
-// named inside the folder; the bank is usable only when errors stays empty.
-void buildBank(const std::filesystem::path& folder, std::vector<QX_DSP_VST_Program>& bank,
-               std::vector<std::string>& errors);
+// programs. An element path is accepted only when it names an element of the kit list
+// (elementPaths: the paths a program stores for them). Every problem found is added to
+// errors as "file[:line]: message", the file named inside the folder; the bank is usable
+// only when errors stays empty.
+void buildBank(const std::filesystem::path& folder, const std::vector<std::string>& elementPaths,
+               std::vector<QX_DSP_VST_Program>& bank, std::vector<std::string>& errors);
 
 }  // namespace dwbank

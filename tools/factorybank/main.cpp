@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bank_design.h"
+#include "kit_list.h"
 
 namespace {
 
@@ -58,20 +59,22 @@ bool write(const std::filesystem::path& target, const std::vector<QX_DSP_VST_Pro
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <program designs folder> <output bank>\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s <program designs folder> <kit list> <output bank>\n", argv[0]);
     return 2;
   }
   std::vector<QX_DSP_VST_Program> bank;
   std::vector<std::string> errors;
-  dwbank::buildBank(argv[1], bank, errors);
+  std::vector<std::string> elementPaths;
+  for (const dwkit::KitElement& e : dwkit::readKitList(argv[2], errors)) elementPaths.push_back(e.storedPath());
+  if (errors.empty()) dwbank::buildBank(argv[1], elementPaths, bank, errors);
   if (!errors.empty()) {
     for (const auto& e : errors) std::fprintf(stderr, "%s/%s\n", argv[1], e.c_str());
     std::fprintf(stderr, "factory bank: %zu error(s); nothing written\n", errors.size());
     return 1;
   }
-  if (!write(argv[2], bank)) {
-    std::fprintf(stderr, "factory bank: cannot write %s\n", argv[2]);
+  if (!write(argv[3], bank)) {
+    std::fprintf(stderr, "factory bank: cannot write %s\n", argv[3]);
     return 2;
   }
   return 0;

@@ -16,13 +16,14 @@ constexpr int kFailure = 1;
 struct Settings {
   std::string plugin = DW_DEFAULT_PLUGIN;
   std::string output;
-  std::string bank, preset, bankChunk, presetChunk, events;
+  std::string bank, preset, bankChunk, presetChunk, events, transport, timeLog;
   int rate = 44100;
   int block = 512;
   double seconds = 4.0;
   double tempo = 120.0;
   bool play = false;
   bool allOutputs = false;
+  bool realTime = false;
 };
 
 // What a numeric option accepts, and how its message names it.
@@ -49,11 +50,16 @@ void usage(std::FILE* to) {
                "  --seconds S          length of the render, %g to %g s (default: %g)\n"
                "  --tempo BPM          transport tempo, %g to %g BPM (default: %g)\n"
                "  --play               the transport plays (default: stopped)\n"
+               "  --realtime           report real-time processing (default: offline, so the\n"
+               "                       plug-in may wait for its element files)\n"
                "  --bank FILE.fxb      load a bank file\n"
                "  --preset FILE.fxp    load a preset file\n"
                "  --bank-chunk FILE    hand a raw bank chunk to the plug-in\n"
                "  --preset-chunk FILE  hand a raw program chunk to the plug-in\n"
                "  --events FILE        MIDI: lines of 'frame status data1 data2'\n"
+               "  --transport FILE     transport changes: lines of 'frame setting value ...'\n"
+               "                       (tempo BPM, play 0|1, position-valid 0|1, time 0|1, jump QN)\n"
+               "  --time-log FILE      write the plug-in's time requests: 'frame filter' lines\n"
                "  --outputs16          write all 16 outputs (default: a stereo mix)\n"
                "  -h, --help           print this help\n",
                d.plugin.c_str(), kRateLimits.low, kRateLimits.high, d.rate, kBlockLimits.low,
@@ -119,6 +125,8 @@ const ValueOption kValueOptions[] = {
     {"--bank-chunk", [](Settings& s, Option o, Option v, std::string& e) { return setFileName(o, v, s.bankChunk, e); }},
     {"--preset-chunk", [](Settings& s, Option o, Option v, std::string& e) { return setFileName(o, v, s.presetChunk, e); }},
     {"--events", [](Settings& s, Option o, Option v, std::string& e) { return setFileName(o, v, s.events, e); }},
+    {"--transport", [](Settings& s, Option o, Option v, std::string& e) { return setFileName(o, v, s.transport, e); }},
+    {"--time-log", [](Settings& s, Option o, Option v, std::string& e) { return setFileName(o, v, s.timeLog, e); }},
 };
 
 const ValueOption* valueOption(const std::string& name) {
@@ -137,6 +145,8 @@ Parsed parse(int argc, char** argv, Settings& s, std::string& error) {
       s.play = true;
     } else if (a == "--outputs16") {
       s.allOutputs = true;
+    } else if (a == "--realtime") {
+      s.realTime = true;
     } else if (const ValueOption* option = valueOption(a)) {
       if (i + 1 >= argc) {
         error = a + " needs a value";
@@ -184,6 +194,15 @@ bool renderToFile(dwhost::OfflineHost& host, const Settings& s, int64_t frames, 
   return false;
 }
 
+// One line per request: the first frame of its host block and the filter in hex.
+bool writeTimeLog(const std::string& path, const std::vector<dwhost::TimeRequest>& requests) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return false;
+  for (const dwhost::TimeRequest& r : requests)
+    std::fprintf(f, "%lld 0x%x\n", static_cast<long long>(r.frame), static_cast<unsigned>(r.filter));
+  return std::fclose(f) == 0;
+}
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "drumweave-render: %s\n", message.c_str());
   return kFailure;
@@ -210,14 +229,21 @@ int main(int argc, char** argv) {
   std::vector<dwhost::MidiMessage> events;
   if (!s.events.empty() && !dwhost::readEventFile(s.events, events, error)) return fail(error);
   for (const auto& e : events) host.scheduleMidi(e.frame, e.bytes[0], e.bytes[1], e.bytes[2]);
+  std::vector<dwhost::TransportChange> changes;
+  if (!s.transport.empty() && !dwhost::readTransportFile(s.transport, changes, error)) return fail(error);
+  for (const auto& c : changes) host.scheduleTransport(c);
   host.transport.tempo = s.tempo;
   host.transport.playing = s.play;
+  host.realTime = s.realTime;
+  host.logTimeRequests = !s.timeLog.empty();
   host.resume();
 
   const auto frames = static_cast<int64_t>(std::llround(s.seconds * s.rate));
   const bool written = renderToFile(host, s, frames, error);
   host.suspend();
   if (!written) return fail(error);
+  if (host.logTimeRequests && !writeTimeLog(s.timeLog, host.timeRequests()))
+    return fail("cannot write " + s.timeLog);
   std::printf("drumweave-render: wrote %lld frames to %s\n", static_cast<long long>(frames),
               s.output.c_str());
   return 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -224,9 +225,34 @@ void OfflineHost::sendDueEvents(VstInt32 frames) {
   pendingMidi.erase(pendingMidi.begin(), pendingMidi.begin() + static_cast<std::ptrdiff_t>(due));
 }
 
+void OfflineHost::scheduleTransport(const TransportChange& change) {
+  auto at = std::upper_bound(transportScript.begin() + static_cast<std::ptrdiff_t>(nextTransportChange),
+                             transportScript.end(), change,
+                             [](const TransportChange& a, const TransportChange& b) { return a.frame < b.frame; });
+  transportScript.insert(at, change);
+}
+
+double OfflineHost::songPosition() const { return song.value_or(transport.ppqStart); }
+
+void OfflineHost::applyDueTransportChanges() {
+  if (!song) song = transport.ppqStart;
+  for (; nextTransportChange < transportScript.size() &&
+         transportScript[nextTransportChange].frame <= framePosition;
+       ++nextTransportChange) {
+    const TransportChange& c = transportScript[nextTransportChange];
+    if (c.tempo) transport.tempo = *c.tempo;
+    if (c.playing) transport.playing = *c.playing;
+    if (c.positionValid) transport.positionValid = *c.positionValid;
+    if (c.answerTimeInfo) transport.answerTimeInfo = *c.answerTimeInfo;
+    if (c.jumpTo) song = *c.jumpTo;
+  }
+}
+
 void OfflineHost::processBlock(float** outputs, VstInt32 frames) {
+  applyDueTransportChanges();
   sendDueEvents(frames);
   plugin->processReplacing(plugin, nullptr, outputs, frames);
+  if (transport.playing) *song += transport.tempo / 60.0 / sampleRate * frames;
   framePosition += frames;
 }
 
@@ -268,26 +294,42 @@ void OfflineHost::clearCalls() {
   callLog.clear();
 }
 
+std::vector<TimeRequest> OfflineHost::timeRequests() {
+  std::lock_guard<std::mutex> lock(callsMutex);
+  return timeLog;
+}
+
+void OfflineHost::clearTimeRequests() {
+  std::lock_guard<std::mutex> lock(callsMutex);
+  timeLog.clear();
+}
+
 void OfflineHost::fillTimeInfo() {
-  const double beatsPerFrame = transport.tempo / 60.0 / sampleRate;
   timeInfo = VstTimeInfo{};
   timeInfo.samplePos = static_cast<double>(framePosition);
   timeInfo.sampleRate = sampleRate;
-  timeInfo.ppqPos = transport.ppqStart + beatsPerFrame * static_cast<double>(framePosition);
+  timeInfo.ppqPos = songPosition();
   timeInfo.tempo = transport.tempo;
   timeInfo.timeSigNumerator = 4;
   timeInfo.timeSigDenominator = 4;
-  timeInfo.flags = kVstPpqPosValid | kVstTempoValid | kVstTimeSigValid |
+  timeInfo.flags = kVstTempoValid | kVstTimeSigValid | (transport.positionValid ? kVstPpqPosValid : 0) |
                    (transport.playing ? kVstTransportPlaying : 0);
 }
 
 VstIntPtr OfflineHost::answer(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index,
                               VstIntPtr value, void* ptr, float opt) {
   if (opcode == audioMasterGetTime) {
+    if (logTimeRequests) {
+      std::lock_guard<std::mutex> lock(callsMutex);
+      timeLog.push_back({framePosition, static_cast<VstInt32>(value)});
+    }
     if (!transport.answerTimeInfo) return 0;
     fillTimeInfo();
     return reinterpret_cast<VstIntPtr>(&timeInfo);
   }
+  // Asked once per audio callback, like the time: not recorded either.
+  if (opcode == audioMasterGetCurrentProcessLevel)
+    return realTime ? kVstProcessLevelRealtime : kVstProcessLevelOffline;
   {
     std::lock_guard<std::mutex> lock(callsMutex);
     callLog.push_back({opcode, index, value, opt});
@@ -419,9 +461,67 @@ bool readEventLine(const std::string& line, std::vector<MidiMessage>& events, st
   return true;
 }
 
-}  // namespace
+// A finite decimal number; false when the field is no such number.
+bool readFiniteNumber(const std::string& text, double& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, problem] = std::from_chars(text.data(), end, value);
+  return problem == std::errc() && stop == end && std::isfinite(value);
+}
 
-bool readEventFile(const std::string& path, std::vector<MidiMessage>& events, std::string& error) {
+bool readSwitch(const std::string& key, const std::string& text, bool& value, std::string& why) {
+  if (text == "0" || text == "1") {
+    value = text == "1";
+    return true;
+  }
+  why = key + " '" + text + "' is neither 0 nor 1";
+  return false;
+}
+
+// One setting of a transport line; false with the reason.
+bool readTransportSetting(const std::string& key, const std::string& text, TransportChange& c,
+                          std::string& why) {
+  double number = 0;
+  bool on = false;
+  if (key == "tempo" || key == "jump") {
+    if (!readFiniteNumber(text, number)) {
+      why = key + " '" + text + "' is not a finite decimal number";
+      return false;
+    }
+    (key == "tempo" ? c.tempo : c.jumpTo) = number;
+    return true;
+  }
+  if (key == "play" || key == "position-valid" || key == "time") {
+    if (!readSwitch(key, text, on, why)) return false;
+    (key == "play" ? c.playing : key == "time" ? c.answerTimeInfo : c.positionValid) = on;
+    return true;
+  }
+  why = "unknown setting '" + key + "' (tempo, play, position-valid, time or jump)";
+  return false;
+}
+
+// One transport line without its comment; false with the reason. An empty line gives
+// no change.
+bool readTransportLine(const std::string& line, std::vector<TransportChange>& changes, std::string& why) {
+  std::istringstream fields(line);
+  std::vector<std::string> word;
+  for (std::string w; fields >> w;) word.push_back(w);
+  if (word.empty()) return true;
+  TransportChange c;
+  if (!readField(word[0], kFrameRange, c.frame, why)) return false;
+  if (word.size() < 3 || word.size() % 2 == 0) {
+    why = "a frame needs settings of two fields each: 'tempo 120', 'play 1', ...";
+    return false;
+  }
+  for (size_t i = 1; i + 1 < word.size(); i += 2)
+    if (!readTransportSetting(word[i], word[i + 1], c, why)) return false;
+  changes.push_back(c);
+  return true;
+}
+
+// Calls readLine for each line of a text file, its comment cut; the first failure gives
+// "path:LINE: reason".
+template <class ReadLine>
+bool readLines(const std::string& path, std::string& error, ReadLine readLine) {
   std::ifstream in(path);
   if (!in) {
     error = "cannot open " + path;
@@ -429,7 +529,7 @@ bool readEventFile(const std::string& path, std::vector<MidiMessage>& events, st
   }
   std::string line, why;
   for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-    if (!readEventLine(line.substr(0, line.find('#')), events, why)) {
+    if (!readLine(line.substr(0, line.find('#')), why)) {
       error = path + ":" + std::to_string(lineNo) + ": " + why;
       return false;
     }
@@ -439,6 +539,21 @@ bool readEventFile(const std::string& path, std::vector<MidiMessage>& events, st
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool readTransportFile(const std::string& path, std::vector<TransportChange>& changes,
+                       std::string& error) {
+  return readLines(path, error, [&](const std::string& line, std::string& why) {
+    return readTransportLine(line, changes, why);
+  });
+}
+
+bool readEventFile(const std::string& path, std::vector<MidiMessage>& events, std::string& error) {
+  return readLines(path, error, [&](const std::string& line, std::string& why) {
+    return readEventLine(line, events, why);
+  });
 }
 
 }  // namespace dwhost

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,36 @@ constexpr double kMaxSeconds = 3600.0;
 // The last frame an event file may name: the end of the longest render.
 constexpr int64_t kMaxEventFrame = int64_t{kMaxSampleRate} * 3600;
 
-// The host's transport as it answers the plug-in's time requests.
+// The host's transport as it answers the plug-in's time requests. Every request within
+// one host block gets the state at the block's start; the song position then advances
+// by the block at the block's tempo while the transport plays.
 struct Transport {
   double tempo = 120.0;   // beats per minute
   bool playing = false;
   double ppqStart = 0.0;  // song position at frame 0, in quarter notes
+  bool positionValid = true;   // the position-valid bit of the answer
   bool answerTimeInfo = true;  // false: the host gives no time information at all
 };
 
-// One request the plug-in made of the host (time requests are not recorded).
+// A change of the transport, made at the first host block that starts at or after frame.
+struct TransportChange {
+  int64_t frame = 0;
+  std::optional<double> tempo;
+  std::optional<bool> playing;
+  std::optional<bool> positionValid;
+  std::optional<bool> answerTimeInfo;
+  std::optional<double> jumpTo;  // the song position, in quarter notes
+};
+
+// One time request of the plug-in: the first frame of the host block it came in, and
+// the filter of what it asked for.
+struct TimeRequest {
+  int64_t frame;
+  VstInt32 filter;
+};
+
+// One request the plug-in made of the host (time requests are logged apart; process
+// level requests are not recorded).
 struct HostCall {
   VstInt32 opcode;
   VstInt32 index;
@@ -77,7 +99,15 @@ class OfflineHost {
   bool loadChunkFile(const std::string& path, bool isPreset);
 
   Transport transport;
+  // What the host answers to the process level request: offline (rendering, not against
+  // the clock) unless set, then real-time.
+  bool realTime = false;
   void scheduleMidi(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2);
+  // Adds a change to the transport script (kept in frame order; equal frames in the
+  // order they were added).
+  void scheduleTransport(const TransportChange& change);
+  // The song position the current (or next) block starts at.
+  double songPosition() const;
 
   // Sends the MIDI due in the next frames, then processes them into outputs (16 buffers).
   void processBlock(float** outputs, VstInt32 frames);
@@ -91,6 +121,10 @@ class OfflineHost {
 
   std::vector<HostCall> calls();
   void clearCalls();
+  // Time requests are logged only while this is set (a long render asks many times).
+  bool logTimeRequests = false;
+  std::vector<TimeRequest> timeRequests();
+  void clearTimeRequests();
 
   // Called by the C callback.
   VstIntPtr answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -98,6 +132,7 @@ class OfflineHost {
 
  private:
   void sendDueEvents(VstInt32 frames);
+  void applyDueTransportChanges();
   void fillTimeInfo();
   bool loadContainerFile(const std::string& path, bool isPreset);
   bool handChunk(const std::vector<uint8_t>& chunk, bool isPreset, const std::string& path);
@@ -111,11 +146,15 @@ class OfflineHost {
   VstInt32 blockSize = 512;
   int64_t framePosition = 0;
   std::vector<MidiMessage> pendingMidi;  // sorted by frame
+  std::vector<TransportChange> transportScript;  // sorted by frame
+  size_t nextTransportChange = 0;
+  std::optional<double> song;  // the song position once the first block has started
   std::vector<VstMidiEvent> eventStorage;
   std::vector<uint8_t> eventList;
   VstTimeInfo timeInfo{};
   std::mutex callsMutex;
   std::vector<HostCall> callLog;
+  std::vector<TimeRequest> timeLog;
 };
 
 // A 32-bit float WAV file written block by block, so that a long render never has to be
@@ -150,5 +189,12 @@ bool writeWav(const std::string& path, const std::vector<std::vector<float>>& ou
 // Reads "frame status data1 data2" lines: whole numbers in decimal or 0x hex, '#' starts
 // a comment. A bad line gives "path:LINE: reason".
 bool readEventFile(const std::string& path, std::vector<MidiMessage>& events, std::string& error);
+
+// Reads a transport script: lines of a frame followed by one or more settings, "tempo
+// BPM", "play 0|1", "position-valid 0|1", "time 0|1" (0: no time information at all)
+// and "jump QUARTERS"; '#' starts a comment. Numbers are finite decimals. A bad line
+// gives "path:LINE: reason".
+bool readTransportFile(const std::string& path, std::vector<TransportChange>& changes,
+                       std::string& error);
 
 }  // namespace dwhost

@@ -35,6 +35,8 @@ class QX_EngineFace {
   bool running() const { return core.notRunning.load(std::memory_order_relaxed) == 0; }
   // [any-thread] True after a rebuild or program switch until the next sub-block ends.
   bool reloading() const { return core.reloading.load(std::memory_order_relaxed) != 0; }
+  // [audio or engine lock] True while the host renders offline, not against the clock.
+  bool renderingOffline() const { return core.offline; }
 
   // [audio] Asks the host for its transport with the given filter; null when the host
   // answers nothing. The answer is kept as lastTransport().
@@ -61,6 +63,12 @@ class QX_EngineFace {
   // [audio] A module's DSP value back to its control and program; send != 0 also sends
   // it to the tag's module inputs.
   virtual void setGUIParameter(int tag, float dspValue, int send) = 0;
+  // [audio] Writes a status text over a program's text slot as one whole (readers retry
+  // on an engine-wide sequence word bumped around the stores), but only while the slot
+  // still holds `requested`, the path the text reports on: a chunk or a file may have
+  // written the slot since. Chunks and saves store `requested` in place of a failure
+  // text, so that a failed load loses no reference. False when the slot has changed.
+  virtual bool writeStatusText(char* slot, const char* text, const char* requested) = 0;
   // [any-thread] A position for a tag, as the host sets it: stored in the program, shown
   // and sent to the tag's module inputs.
   virtual void setParameter(int32_t tag, float position) = 0;
@@ -68,8 +76,8 @@ class QX_EngineFace {
   // [any-thread] The size of one program record in bytes.
   virtual int32_t getPresetDataSize() = 0;
   // [audio or engine lock] Copies the requested program's record (at most size bytes)
-  // into buffer, and back over it; field by field through relaxed atomic views, so
-  // positions stored meanwhile by other threads are never torn.
+  // into buffer, and back over it, as a chunk of one program is handed out and taken:
+  // positions stored meanwhile by other threads are never torn, texts are read whole.
   virtual void copyProgramRecord(void* buffer, int32_t size) = 0;
   virtual void pasteProgramRecord(const void* buffer, int32_t size) = 0;
   // [any-thread] Requests the requested program again, re-applying its values.

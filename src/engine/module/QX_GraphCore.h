@@ -49,6 +49,10 @@ struct QX_GraphCore {
   QX_SampleRateTables rateTables;
   int tablesSampleRate = -1;
 
+  // [audio or engine lock] True while the host renders offline: the plug-in asks the
+  // host once per audio callback, before it takes the engine lock.
+  bool offline = false;
+
   // [any-thread] -1 from a rebuild or a program switch until the next sub-block ends.
   std::atomic<int> reloading{0};
   // [any-thread] Non-zero while the engine is not running (1 while it rebuilds).

@@ -71,6 +71,35 @@ bool readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_
   return ok;
 }
 
+bool RegularFile::open(const std::string& path) {
+  close();
+  fd = openRegularFile(path);
+  struct stat st {};
+  if (fd >= 0 && fstat(fd, &st) != 0) close();
+  length = fd >= 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  return fd >= 0;
+}
+
+void RegularFile::close() {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+  length = 0;
+}
+
+bool RegularFile::readAt(uint64_t offset, void* into, size_t count) {
+  auto* p = static_cast<uint8_t*>(into);
+  while (count > 0) {
+    if (fd < 0 || offset > static_cast<uint64_t>(INT64_MAX)) return false;
+    const ssize_t n = pread(fd, p, count, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 namespace {
 
 // Where a save goes and what it replaces.

@@ -14,6 +14,29 @@ namespace qx {
 // at once, without waiting for a writer and without opening a device.
 bool readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
+// [any-thread] A regular file opened for reads at given offsets, refused at once like
+// readFilePrefix refuses anything else. Closed with the object.
+class RegularFile {
+ public:
+  RegularFile() = default;
+  ~RegularFile() { close(); }
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  // False when the path is not a regular file or cannot be opened.
+  bool open(const std::string& path);
+  void close();
+  bool isOpen() const { return fd >= 0; }
+  // The file's length when it was opened.
+  uint64_t size() const { return length; }
+  // Reads exactly count bytes from offset; false on an error or a short read.
+  bool readAt(uint64_t offset, void* into, size_t count);
+
+ private:
+  int fd = -1;
+  uint64_t length = 0;
+};
+
 struct Bytes {
   const void* data;
   size_t size;

@@ -58,6 +58,10 @@ class AudioEffectX : public AudioEffect {
   VstTimeInfo* getTimeInfo(VstInt32 filter) {
     return reinterpret_cast<VstTimeInfo*>(callHost(audioMasterGetTime, 0, filter));
   }
+  // [audio] How the host is processing now (a VstProcessLevels value; 0 unknown).
+  VstInt32 getCurrentProcessLevel() {
+    return static_cast<VstInt32>(callHost(audioMasterGetCurrentProcessLevel));
+  }
   bool sizeWindow(VstInt32 width, VstInt32 height) {
     return callHost(audioMasterSizeWindow, width, height) != 0;
   }

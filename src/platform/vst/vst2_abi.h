@@ -186,6 +186,15 @@ enum AudioMasterOpcodes : VstInt32 {
   audioMasterCloseFileSelector = 46,
 };
 
+// What the host answers to audioMasterGetCurrentProcessLevel.
+enum VstProcessLevels : VstInt32 {
+  kVstProcessLevelUnknown = 0,
+  kVstProcessLevelUser,      // the host's user-interface thread
+  kVstProcessLevelRealtime,  // the audio thread, against the clock
+  kVstProcessLevelPrefetch,
+  kVstProcessLevelOffline,   // rendering, not against the clock
+};
+
 // Text buffer sizes the host provides.
 enum VstStringConstants : VstInt32 {
   kVstMaxProgNameLen = 24,
