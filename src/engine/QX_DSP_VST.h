@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "QX_ControllerIndex.h"
 #include "QX_DSPLayout.h"
 #include "QX_DSP_VST_Program.h"
 #include "QX_EditorLink.h"
@@ -244,6 +245,7 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   int nrpnNumberMsb = -1;            // [audio] the NRPN number and value being gathered
   int nrpnNumberLsb = 0;
   int nrpnValueLsb = 0;
+  QX_ControllerIndex controllerIndex;  // [audio] the tags each controller drives
   QX_SpeakerArrangement inputArrangement{};
   QX_SpeakerArrangement outputArrangement{};
 };

@@ -90,8 +90,11 @@ void QX_DSP_VST::handleController(uint64_t time, int c, int v) {
 
 // The event's time goes straight into the messages; the shared clock is left alone.
 void QX_DSP_VST::UpdateMidiControllers(uint64_t time, int16_t controller, float value) {
-  for (int tag = 0; tag < qx::kHostParamCount; ++tag)
-    if (bank.controllerOf(tag) == controller) setParameterAt(tag, value, time);
+  const int16_t* tag = nullptr;
+  const int16_t* end = nullptr;
+  controllerIndex.tagsOf(controller, bank.mapVersion(),
+                         [this](int t) { return bank.controllerOf(t); }, tag, end);
+  for (; tag != end; ++tag) setParameterAt(*tag, value, time);
 }
 
 void QX_DSP_VST::setParameterMidiController(int tag, int16_t controller) {

@@ -63,6 +63,7 @@ void copyMap(QX_DSP_VST* plugin, int16_t* map, const uint8_t* source) {
     std::memcpy(&controller, source + 2 * tag, 2);
     std::atomic_ref<int16_t>(map[tag]).store(controller, std::memory_order_relaxed);
   }
+  plugin->bank.mapChanged();
 }
 
 int loadRecords(const std::string& path, const char* formatMagic, size_t headerSize,

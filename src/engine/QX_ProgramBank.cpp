@@ -248,6 +248,7 @@ QX_BULK_LOOP void QX_ProgramBank::usablePositions(int first, int count) {
 void QX_ProgramBank::takeImage(size_t at, const void* image, size_t size) {
   beginTextWrites();
   QX_StoreIntoBank(records, at, image, size);
+  mapChanged();
   const size_t end = std::min(at + size, static_cast<size_t>(qx::kBankSize));
   const int first = static_cast<int>(at / qx::kProgramSize);
   const int last = static_cast<int>((end + qx::kProgramSize - 1) / qx::kProgramSize);
@@ -268,6 +269,10 @@ int16_t QX_ProgramBank::controllerOf(int tag) const {
 }
 
 void QX_ProgramBank::assignController(int tag, int16_t controller) {
+  struct Changed {
+    QX_ProgramBank& bank;
+    ~Changed() { bank.mapChanged(); }
+  } changed{*this};
   for (int p = 0; p < qx::kProgramCount; ++p)
     std::atomic_ref<int16_t>(records[p].midiControllerMap[tag])
         .store(controller, std::memory_order_relaxed);

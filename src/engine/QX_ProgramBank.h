@@ -98,6 +98,10 @@ class QX_ProgramBank {
   int16_t controllerOf(int tag) const;
   void assignController(int tag, int16_t controller);  // into every program's map
   void copyGlobalMidiMap();                            // program 0's map into the others
+  // [any-thread] Moves on after every change of program 0's map (release), so that a
+  // reader's index of it knows to rebuild.
+  uint32_t mapVersion() const { return controllerMapVersion.load(std::memory_order_acquire); }
+  void mapChanged() { controllerMapVersion.fetch_add(1, std::memory_order_release); }
 
   // --- Chunks [engine lock] ----------------------------------------------------------------
   // A copy of the requested program's record or of the bank, made through atomic views.
@@ -144,6 +148,7 @@ class QX_ProgramBank {
   std::atomic<uint32_t> textSequence{0};
   std::atomic<int> requestedProgram{0};
   std::atomic<uint32_t> effect{0};
+  std::atomic<uint32_t> controllerMapVersion{0};
 
   // The chunk copies of the threads that asked last [engine lock].
   struct ChunkCopies {

@@ -1,0 +1,348 @@
+#include "QX_DSP_DFD_Inst_SamplePlayback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "QX_BlockMath.h"
+#include "QX_VoiceAllocator.h"
+
+using Player = QX_DSP_DFD_Inst_SamplePlayback;
+using qx::element::DirectoryEntry;
+
+namespace {
+
+// How an entry's frames are stored: interleaved channels of floats or signed 16-bit
+// integers, read through memcpy since the block is plain bytes.
+template <int Channels, bool SixteenBit>
+struct Format {
+  static constexpr int kChannels = Channels;
+  static float value(const uint8_t* data, int64_t frame, int channel) {
+    const int64_t index = frame * Channels + channel;
+    if constexpr (SixteenBit) {
+      int16_t s;
+      std::memcpy(&s, data + index * 2, sizeof s);
+      return static_cast<float>(s) * Player::kSixteenBitScale;
+    } else {
+      float v;
+      std::memcpy(&v, data + index * 4, sizeof v);
+      return v;
+    }
+  }
+};
+using Mono32 = Format<1, false>;
+using Stereo32 = Format<2, false>;
+using Mono16 = Format<1, true>;
+using Stereo16 = Format<2, true>;
+
+// The frames around frame f that each kind reads.
+constexpr int firstNeighbour(int kind) {
+  return kind == Player::kSpline5 ? -2 : (kind == Player::kCubicHermite || kind == Player::kHermite4pt3o) ? -1 : 0;
+}
+constexpr int lastNeighbour(int kind) {
+  return kind == Player::kSpline5 ? 3 : (kind == Player::kCubicHermite || kind == Player::kHermite4pt3o) ? 2 : kind == Player::kLinear ? 1 : 0;
+}
+
+// The fraction a position past the end had; 0 for one too large to have any.
+float fractionPast(double position) {
+  const double fraction = position - std::floor(position);
+  return fraction >= 0.0 && fraction < 1.0 ? static_cast<float>(fraction) : 0.0f;
+}
+
+}  // namespace
+
+template <int Kind>
+float Player::interpolate(const float* y, float x) {
+  if constexpr (Kind == kNone) {
+    return y[0];
+  } else if constexpr (Kind == kLinear) {
+    return y[0] + (y[1] - y[0]) * x;
+  } else if constexpr (Kind == kSpline5) {
+    const float a1 = 16.0f * (y[1] - y[-1]) + 2.0f * (y[-2] - y[2]);
+    const float a2 = 16.0f * (y[1] + y[-1]) - y[-2] - 30.0f * y[0] - y[2];
+    const float a3 = 66.0f * y[1] - 70.0f * y[0] - 33.0f * y[2] + 39.0f * y[-1] + 7.0f * y[3] - 9.0f * y[-2];
+    const float a4 = 126.0f * y[0] - 124.0f * y[1] + 61.0f * y[2] - 64.0f * y[-1] - 12.0f * y[3] + 13.0f * y[-2];
+    const float a5 = 50.0f * (y[1] - y[0]) + 25.0f * (y[-1] - y[2]) + 5.0f * (y[3] - y[-2]);
+    return y[0] + x * 0.041666668f * (a1 + x * (a2 + x * (a3 + x * (a4 + x * a5))));
+  } else if constexpr (Kind == kCubicHermite) {
+    const float c1 = 0.5f * (y[1] - y[-1]);
+    const float c2 = 2.0f * y[1] + y[-1] - 0.5f * (5.0f * y[0] + y[2]);
+    const float c3 = 0.5f * (3.0f * (y[0] - y[1]) - y[-1] + y[2]);
+    return ((c3 * x + c2) * x + c1) * x + y[0];
+  } else {
+    const float c1 = 0.5f * (y[1] - y[-1]);
+    const float c2 = y[-1] - 2.5f * y[0] + 2.0f * y[1] - 0.5f * y[2];
+    const float c3 = 1.5f * (y[0] - y[1]) + 0.5f * (y[2] - y[-1]);
+    return ((c3 * x + c2) * x + c1) * x + y[0];
+  }
+}
+
+Player::QX_DSP_DFD_Inst_SamplePlayback(QX_EngineFace* engine, int inVoiceGroup,
+                                       QX_VoiceAllocator* allocator, int voice)
+    : QX_DSPModule(engine, inVoiceGroup),
+      allocator(allocator),
+      voice(voice),
+      left(allocateOutputBuffer(kOutLeft)),
+      right(allocateOutputBuffer(kOutRight)) {}
+
+void Player::open() {
+  useRoutine(&Player::SubProcess_SLEEP);
+  holdCounter = 0;
+  entryNumber = -1;
+  startOffset = 0.0f;
+  rateLive = 0;
+  unity = pendingUnity = 1;
+  staticStep = 1.0f;
+  stepRatio = 44100.0f / static_cast<float>(engine->sampleRateInt()) * 10.0f;
+  lastAnnounced = -1;
+}
+
+void Player::SetInPtr(int16_t inPin, void* pointer) {
+  QX_DSPModule::SetInPtr(inPin, pointer);
+  if (inPin == kInNotice || inPin == kInSecondNotice) noticePin = inPin;
+  if (inPin == kInRate) rateSource = static_cast<const float*>(pointer);
+}
+
+void Player::OutputLinked(int16_t outPin) {
+  if (outPin == kOutUserByte) userByteLinked = true;
+}
+
+void Player::UpdateInputs(QX_LinkMsg* m, int64_t position) {
+  holdCounter = 2 * blockSize;
+  switch (m->inPin) {
+    case kInElement:
+      element = static_cast<const QX_ElementDescriptor*>(m->pointer);
+      directory = element ? element->directory : nullptr;
+      if (!element) useRoutine(&Player::SubProcess_ZERO);
+      break;
+    case kInEntry: entryNumber = static_cast<uint16_t>(m->intValue); break;
+    case kInTrigger:
+      if (m->intValue > 0) trigger();
+      break;
+    case kInRate: setRate(m, position); break;
+    case kInStartOffset: startOffset = m->floatValue; break;
+    case kInLoop: loopWord = m->intValue; break;
+    case kInEnable: enabled = m->floatValue > 0.0f; break;
+    case kInInterpolation: interpolation = m->intValue; break;
+    case kInVoiceOffRequest: voiceOffRequested = true; break;
+    default: break;
+  }
+}
+
+// A constant rate within the unity band lets the next note copy frames; anything else
+// stops the copying at once, in the note that plays.
+void Player::setRate(const QX_LinkMsg* m, int64_t position) {
+  rateLive = m->active != 0 && rateSource ? 1 : 0;
+  if (!rateLive) {
+    staticStep = sampleAt(kInRate, position) * entryRatio;
+    if (staticStep >= kUnityLow && staticStep <= kUnityHigh) {
+      pendingUnity = 1;
+      return;
+    }
+  }
+  unity = pendingUnity = 0;
+}
+
+// The entry a trigger may start, or null: an element, a loaded and non-empty entry of
+// one or two channels, and the player enabled.
+const DirectoryEntry* Player::playableEntry() const {
+  if (!enabled || !element || !directory || !element->sampleTable) return nullptr;
+  if (entryNumber < 0 || entryNumber >= element->entryCount ||
+      entryNumber >= static_cast<int32_t>(qx::element::kMaxEntries))
+    return nullptr;
+  if (!element->sampleTable[entryNumber]) return nullptr;
+  const DirectoryEntry& e = directory[entryNumber];
+  if (e.remainder == 0 || e.frames <= 0) return nullptr;
+  if (e.channels() != 1 && e.channels() != 2) return nullptr;
+  return &e;
+}
+
+void Player::trigger() {
+  const DirectoryEntry* e = playableEntry();
+  if (!e) return;
+  userByte = e->userByte();
+  entryRatio = static_cast<float>(e->sampleRate) / static_cast<float>(engine->sampleRateInt()) * 10.0f;
+  if (userByteLinked) SendMsg(blockStartTime, kOutUserByte, 0, userByte, 0.0f, nullptr);
+  notify(kNoticeStart);
+  sampleData = qx::element::entryData(element->sampleTable[entryNumber]);
+  unity = pendingUnity;
+  stepRatio = entryRatio;
+  // The entry's frames per millisecond times the offset in milliseconds. It stays a
+  // double until the play routine has compared it with the end: a large offset would
+  // overflow any int.
+  const double start = static_cast<double>(e->sampleRate) * (static_cast<double>(startOffset) * 10.0) / 1000.0;
+  playPosition = start < 0.0 ? 0.0 : start;
+  endFrame = e->frames;
+  loopStart = loopWord ? 0 : -1;
+  useRoutine(routineFor(interpolation, e->channels(), e->is16Bit()));
+}
+
+Player::Play Player::routineFor(int32_t kind, int channels, bool sixteenBit) {
+  static constexpr Play routines[5][4] = {
+      {&Player::SubProcess_PLAY_Mono32_None, &Player::SubProcess_PLAY_Stereo32_None,
+       &Player::SubProcess_PLAY_Mono16_None, &Player::SubProcess_PLAY_Stereo16_None},
+      {&Player::SubProcess_PLAY_Mono32_Linear, &Player::SubProcess_PLAY_Stereo32_Linear,
+       &Player::SubProcess_PLAY_Mono16_Linear, &Player::SubProcess_PLAY_Stereo16_Linear},
+      {&Player::SubProcess_PLAY_Mono32_Spline5, &Player::SubProcess_PLAY_Stereo32_Spline5,
+       &Player::SubProcess_PLAY_Mono16_Spline5, &Player::SubProcess_PLAY_Stereo16_Spline5},
+      {&Player::SubProcess_PLAY_Mono32_CubicHermite, &Player::SubProcess_PLAY_Stereo32_CubicHermite,
+       &Player::SubProcess_PLAY_Mono16_CubicHermite, &Player::SubProcess_PLAY_Stereo16_CubicHermite},
+      {&Player::SubProcess_PLAY_Mono32_Hermite4pt3o, &Player::SubProcess_PLAY_Stereo32_Hermite4pt3o,
+       &Player::SubProcess_PLAY_Mono16_Hermite4pt3o, &Player::SubProcess_PLAY_Stereo16_Hermite4pt3o},
+  };
+  const int row = kind >= kNone && kind <= kHermite4pt3o ? kind + 1 : kLinear + 1;
+  const int column = (channels == 2 ? 1 : 0) + (sixteenBit ? 2 : 0);
+  return routines[row][column];
+}
+
+void Player::notify(int32_t value) {
+  if (!noticePin || !inputSources[noticePin]) return;
+  noticeRecord = DSP_MSG{static_cast<uint64_t>(noticePin + 1), value, 0.0f};
+  inputSources[noticePin]->MsgFromOutputLink(&noticeRecord);
+}
+
+void Player::announceBoth(int32_t live) {
+  if (lastAnnounced == live) return;
+  lastAnnounced = live;
+  SendMsg(blockStartTime, kOutLeft, static_cast<int16_t>(live), 0, 0.0f, nullptr);
+  SendMsg(blockStartTime, kOutRight, static_cast<int16_t>(live), 0, 0.0f, nullptr);
+}
+
+// One run of a note: the path (live rate, copy, constant rate) is chosen once per run;
+// when the entry ends the rest of the run is zeros and the next run is SubProcess_ZERO.
+template <class F, int Kind>
+void Player::play(int64_t position, int64_t count) {
+  announceBoth(1);
+  float* l = left + position;
+  float* r = right + position;
+  int64_t written;
+  if (rateLive) written = playStepped<F, Kind, true>(l, r, position, count);
+  else if (unity) written = copyFrames<F>(l, r, count);
+  else written = playStepped<F, Kind, false>(l, r, position, count);
+  if (written == count) return;
+  qx::block::fill(l + written, count - written, 0.0f);
+  qx::block::fill(r + written, count - written, 0.0f);
+  useRoutine(&Player::SubProcess_ZERO);
+}
+
+// Interpolated frames, one step per output sample. The position is compared with the end
+// and with frame 0 while it is a double; only a position inside the entry becomes a frame
+// number. A position below 0 or NaN ends the note; one at or past the end loops (the
+// fraction it had is read once, then dropped) or ends it.
+template <class F, int Kind, bool LiveRate>
+int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count) {
+  constexpr int kFirst = firstNeighbour(Kind), kLast = lastNeighbour(Kind);
+  // Locals, so that the stores to the outputs cannot make the compiler reload them.
+  const uint8_t* const data = sampleData;
+  const double end = endFrame;
+  const int32_t loop = loopStart;
+  const float ratio = stepRatio;
+  const float fixedStep = staticStep;
+  const float* const rate = LiveRate ? rateSource + position : nullptr;
+  double pos = playPosition;
+  int64_t i = 0;
+  for (; i < count; ++i) {
+    double base;
+    int64_t f;
+    float x;
+    if (pos >= end) {
+      if (loop < 0) break;
+      f = loop;
+      base = loop;
+      x = fractionPast(pos);
+    } else if (pos >= 0.0) {
+      f = static_cast<int64_t>(pos);
+      base = pos;
+      x = static_cast<float>(pos - static_cast<double>(f));
+    } else {
+      break;
+    }
+    float out[F::kChannels];
+    for (int c = 0; c < F::kChannels; ++c) {
+      float y[6];
+      for (int k = kFirst; k <= kLast; ++k) y[k + 2] = F::value(data, f + k, c);
+      out[c] = interpolate<Kind>(y + 2, x);
+    }
+    l[i] = out[0];
+    r[i] = out[F::kChannels - 1];
+    const float step = LiveRate ? rate[i] * ratio : fixedStep;
+    pos = base + step;
+  }
+  playPosition = pos;
+  return i;
+}
+
+// Whole frames, one per output sample, checked against the end only where a stretch of
+// the run reaches it. The fraction of the position is kept for a later stepped run.
+template <class F>
+int64_t Player::copyFrames(float* l, float* r, int64_t count) {
+  const uint8_t* const data = sampleData;
+  const double pos = playPosition;
+  if (!(pos >= 0.0)) return 0;
+  const int64_t end = endFrame;
+  int64_t f;
+  double fraction;
+  if (pos >= static_cast<double>(end)) {
+    f = end;
+    fraction = fractionPast(pos);
+  } else {
+    f = static_cast<int64_t>(pos);
+    fraction = pos - static_cast<double>(f);
+  }
+  int64_t i = 0;
+  while (i < count) {
+    if (f >= end) {
+      if (loopStart < 0) break;
+      f = loopStart;
+    }
+    const int64_t n = std::min(count - i, end - f);
+    for (int64_t k = 0; k < n; ++k) {
+      l[i + k] = F::value(data, f + k, 0);
+      r[i + k] = F::value(data, f + k, F::kChannels - 1);
+    }
+    i += n;
+    f += n;
+  }
+  playPosition = static_cast<double>(f) + fraction;
+  return i;
+}
+
+#define QX_PLAY_ROUTINE(Name, F, Kind) \
+  void Player::SubProcess_PLAY_##Name(int64_t position, int64_t count) { play<F, Kind>(position, count); }
+QX_PLAY_ROUTINE(Mono32_None, Mono32, kNone)
+QX_PLAY_ROUTINE(Stereo32_None, Stereo32, kNone)
+QX_PLAY_ROUTINE(Mono16_None, Mono16, kNone)
+QX_PLAY_ROUTINE(Stereo16_None, Stereo16, kNone)
+QX_PLAY_ROUTINE(Mono32_Linear, Mono32, kLinear)
+QX_PLAY_ROUTINE(Stereo32_Linear, Stereo32, kLinear)
+QX_PLAY_ROUTINE(Mono16_Linear, Mono16, kLinear)
+QX_PLAY_ROUTINE(Stereo16_Linear, Stereo16, kLinear)
+QX_PLAY_ROUTINE(Mono32_Spline5, Mono32, kSpline5)
+QX_PLAY_ROUTINE(Stereo32_Spline5, Stereo32, kSpline5)
+QX_PLAY_ROUTINE(Mono16_Spline5, Mono16, kSpline5)
+QX_PLAY_ROUTINE(Stereo16_Spline5, Stereo16, kSpline5)
+QX_PLAY_ROUTINE(Mono32_CubicHermite, Mono32, kCubicHermite)
+QX_PLAY_ROUTINE(Stereo32_CubicHermite, Stereo32, kCubicHermite)
+QX_PLAY_ROUTINE(Mono16_CubicHermite, Mono16, kCubicHermite)
+QX_PLAY_ROUTINE(Stereo16_CubicHermite, Stereo16, kCubicHermite)
+QX_PLAY_ROUTINE(Mono32_Hermite4pt3o, Mono32, kHermite4pt3o)
+QX_PLAY_ROUTINE(Stereo32_Hermite4pt3o, Stereo32, kHermite4pt3o)
+QX_PLAY_ROUTINE(Mono16_Hermite4pt3o, Mono16, kHermite4pt3o)
+QX_PLAY_ROUTINE(Stereo16_Hermite4pt3o, Stereo16, kHermite4pt3o)
+#undef QX_PLAY_ROUTINE
+
+void Player::SubProcess_ZERO(int64_t position, int64_t count) {
+  if (lastAnnounced != 0) {
+    announceBoth(0);
+    notify(kNoticeStop);
+  }
+  qx::block::fill(left + position, count, 0.0f);
+  qx::block::fill(right + position, count, 0.0f);
+  if (holdRunsOut(count)) {
+    useRoutine(&Player::SubProcess_SLEEP);
+    sleepNow();
+    if (voiceOffRequested && allocator) allocator->Voice_OFF(static_cast<int16_t>(voice));
+  }
+}
+
+void Player::SubProcess_SLEEP(int64_t, int64_t) { sleepNow(); }

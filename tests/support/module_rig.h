@@ -1,0 +1,29 @@
+// Small graphs around real module classes: a plug-in object built from a test table with
+// a chosen factory, records whose links are made at run time, and host MIDI events.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "QX_DSP_VST.h"
+#include "recording.h"
+#include "test_modules.h"
+
+namespace dwtest {
+
+// The table's graph built with the factory (which must outlive the plug-in object).
+std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, const QX_ModuleFactory& factory,
+                                       int blockSize = 128, float sampleRate = 44100.0f);
+
+// A module record with links listed at run time.
+QX_DSPLayoutRecord recordWith(int type, const std::vector<QX_DSPLink>& links);
+
+// One processEvents call with MIDI events {status, data1, data2, delta}.
+void sendMidi(QX_DSP_VST& e, std::initializer_list<std::array<int, 4>> events);
+
+// One host block of frames samples.
+void runBlock(QX_DSP_VST& e, int frames);
+
+}  // namespace dwtest
