@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "QX_MidiWords.h"
+
 void QX_DSP_Midi_Velocity::open() {
   useRoutine(&QX_DSP_Midi_Velocity::SubProcess_SLEEP);
   countdown = 0;
@@ -12,8 +14,8 @@ void QX_DSP_Midi_Velocity::open() {
 // Velocity 1 gives 0.0 and 127 gives 1.0; the indicator shows the cube, never quite dark.
 void QX_DSP_Midi_Velocity::UpdateInputs(QX_LinkMsg* m, int64_t) {
   const int32_t word = m->intValue;
-  const int32_t velocity = (word >> 16) & 0x7F;
-  if ((word & 0xF0) != 0x90 || velocity == 0) return;
+  if (!qx::midi::isNoteOn(word)) return;
+  const int32_t velocity = qx::midi::velocityOf(word);
   const float x = static_cast<float>(velocity - 1) / 126.0f;
   SendMsg(blockStartTime, kOutVelocity, 0, velocity, x, nullptr);
   if (!hasGuiLink(kIndicatorSlot)) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "QX_Contouring.h"
+#include "QX_MidiWords.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void QX_DSP_Midi_to_Poly::UpdateInputs(QX_LinkMsg* m, int64_t) {
 // ---- MIDI words -----------------------------------------------------------------------------
 
 void QX_DSP_Midi_to_Poly::MIDI_Processing(int32_t word, int voice) {
-  if (isAllNotesOff(word)) return gateOffEveryVoice();
+  if (qx::midi::isAllNotesOff(word)) return gateOffEveryVoice();
   const MidiWord n = decodeWord(word, transpose);
   switch (n.status) {
     case 0x90:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "QX_Contouring.h"
+#include "QX_MidiWords.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ void QX_DSP_Midi_to_Poly_Gen2::UpdateInputs(QX_LinkMsg* m, int64_t) {
 // ---- MIDI words -----------------------------------------------------------------------------
 
 void QX_DSP_Midi_to_Poly_Gen2::MIDI_Processing(int32_t word, int voice) {
-  if (isAllNotesOff(word)) return allNotesOff();
+  if (qx::midi::isAllNotesOff(word)) return allNotesOff();
   const Note n = decode(word);
   switch (n.status) {
     case 0x90:

@@ -125,11 +125,6 @@ QX_VoiceAllocator::MidiWord QX_VoiceAllocator::decodeWord(int32_t word, int32_t 
   return w;
 }
 
-bool QX_VoiceAllocator::isAllNotesOff(int32_t word) {
-  const int32_t kind = word & 0xFFF0;
-  return kind == 0x78B0 || kind == 0x7BB0;
-}
-
 void QX_VoiceAllocator::gateOffEveryVoice() {
   for (int v = 0; v < voices(); ++v) {
     gate(v, false);
@@ -164,7 +159,6 @@ void QX_VoiceAllocator::takeOverVoice(int v, int32_t note, int32_t word) {
   voiceFlags[v] = (fading ? fading : kFadeRequested) + static_cast<uint32_t>(note);
   pendingWords[v] = word;
 }
-
 
 void QX_VoiceAllocator::killIfOlderThanWindow(int v) {
   if (startTimes[v] + static_cast<uint64_t>(noteAgeWindow) < lastNoteOnTime) {

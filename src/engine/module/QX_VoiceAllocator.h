@@ -117,8 +117,6 @@ class QX_VoiceAllocator : public QX_ModuleBase {
     int32_t velocity;  // data2: velocity, poly pressure or controller value
   };
   static MidiWord decodeWord(int32_t word, int32_t transpose);
-  // Controller 120 or 123 on any channel.
-  static bool isAllNotesOff(int32_t word);
 
   // [audio] A constant message to one voice at the time the run stands at.
   void send(int v, int16_t outPin, int32_t intValue, float floatValue) {
