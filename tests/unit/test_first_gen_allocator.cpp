@@ -327,3 +327,19 @@ TEST(FirstGenAllocator, PanSpreadSendsZeroToEveryVoice) {
     EXPECT_EQ(got[0].floatValue, 0.0f);
   }
 }
+
+// The host stopping ends every voice, fading or not, and forgets every key.
+TEST(FirstGenAllocator, SuspendEndsEveryVoice) {
+  FirstGen f;
+  for (int v = 0; v < kVoices; ++v) f.noteOn(kStart + 10 * v, 40 + v);
+  f.noteOn(kStart + 100, 70);  // takes voice 0 over: it fades
+  f.g.runTo(kStart + 256);
+  ASSERT_TRUE(VA::isFading(f.allocator().voiceFlags[0]));
+  f.g.e->suspend();
+  for (int v = 0; v < kVoices; ++v) {
+    EXPECT_EQ(f.allocator().voiceFlags[v], VA::kFree) << v;
+    EXPECT_TRUE(f.voiceOff(v)) << v;
+  }
+  for (int note : {40, 41, 42, 43, 70}) EXPECT_EQ(f.allocator().keyToVoice[note], -1) << note;
+  EXPECT_EQ(f.allocator().heldKeyCount, 0);
+}
