@@ -21,11 +21,11 @@ inline float tenthHz(const QX_SampleRateTables& t, float y) { return t.pitchToTe
 
 // A frequency in hertz to the pitch scale, 440 Hz at 0.5 and 0.1 an octave. Zero,
 // negative and NaN frequencies take the logarithm of 1e-6 (giving -2.3713), not of 0.
-inline float pitchOfHz(float hz) {
+inline float pitchOfHz(double hz) {
   constexpr double kLog10Of440 = 2.6434526764861874;
   constexpr double kLog10Of2 = 0.3010299956639812;
   constexpr double kSmallestHz = 1e-6;
-  const double f = hz >= kSmallestHz ? static_cast<double>(hz) : kSmallestHz;
+  const double f = hz >= kSmallestHz ? hz : kSmallestHz;
   return static_cast<float>(((std::log10(f) - kLog10Of440) / kLog10Of2 + 5.0) * 0.1);
 }
 
