@@ -6,17 +6,12 @@
 #include <cmath>
 
 #include "QX_BlockMath.h"
+#include "QX_GlideConversions.h"
 
 namespace {
 
 using qx::block::maxOf;
 using qx::block::minOf;
-
-// Frequency mode: log10 of a frequency in hertz to the pitch scale, 440 Hz at 0.5. Zero,
-// negative and NaN arguments take the logarithm of the smallest one.
-constexpr double kLog10Of440 = 2.6434526764861874;
-constexpr double kLog10Of2 = 0.3010299956639812;
-constexpr double kSmallestFrequency = 1e-6;
 
 // Tenths of a decibel to a gain: 2^(v x 5/3), so that 6 dB is a factor of 2.
 constexpr float kDecibelExponent = 1.6666666f;
@@ -91,11 +86,7 @@ void QX_DSP_GUItoV_Glide_Multi::UpdateInputs(QX_LinkMsg* m, int64_t) {
 
 float QX_DSP_GUItoV_Glide_Multi::targetOf(float raw) const {
   if (exponential) return std::exp2((raw * scale * enable + offset) * kDecibelExponent);
-  if (frequencyMode) {
-    double hz = static_cast<double>(raw) * 10.0 * enable;
-    if (!(hz >= kSmallestFrequency)) hz = kSmallestFrequency;
-    return static_cast<float>(((std::log10(hz) - kLog10Of440) / kLog10Of2 + 5.0) * 0.1);
-  }
+  if (frequencyMode) return qx::glide::pitchOfHz(static_cast<double>(raw) * 10.0 * enable);
   return raw * scale * enable + offset;
 }
 

@@ -4,13 +4,9 @@
 #include <cmath>
 
 #include "QX_Contouring.h"
+#include "QX_MidiWords.h"
 
 namespace {
-
-constexpr int32_t kAllNotesOffMask = 0xFFF0;
-constexpr int32_t kController120 = 0x78B0;
-constexpr int32_t kController123 = 0x7BB0;
-constexpr uint32_t kNotPlayingBits = 0x410F000u;  // fading, released or requested
 
 float notePitch(int note) { return static_cast<float>(note - 9) / 120.0f; }
 
@@ -25,8 +21,7 @@ QX_DSP_Midi_to_Poly_Gen2::QX_DSP_Midi_to_Poly_Gen2(QX_EngineFace* engine, int in
 
 void QX_DSP_Midi_to_Poly_Gen2::open() {
   QX_VoiceAllocator::open();
-  useRoutine(&QX_DSP_Midi_to_Poly_Gen2::SubProcess);
-  noteAgeWindow = engine->sampleRateInt() * 50 / 1000;
+  useRoutine(&QX_VoiceAllocator::SubProcess);
   // Single precision as the rate gives it: 442 samples at 44,100 Hz, 481 at 48,000 Hz.
   fadeLength = static_cast<int32_t>(samplesPerMs * 10.0f + 1.0f);
   transpose = 0;
@@ -70,11 +65,6 @@ void QX_DSP_Midi_to_Poly_Gen2::resetVoices() {
   }
 }
 
-void QX_DSP_Midi_to_Poly_Gen2::SetProgramChanged() {
-  QX_VoiceAllocator::SetProgramChanged();
-  for (int32_t& r : resetPending) r = 1;
-}
-
 void QX_DSP_Midi_to_Poly_Gen2::MidiToPoly_LinkVoice(QX_ModuleBase*, int16_t outPin, int16_t,
                                                     int16_t) {
   if (outPin < 0 || outPin >= kOutputPins) return;
@@ -89,31 +79,7 @@ void QX_DSP_Midi_to_Poly_Gen2::SetInPtr(int16_t inPin, void* pointer) {
   if (inPin == kInVelocityTracking) keyTrackingOn = true;
 }
 
-// ---- Sends ----------------------------------------------------------------------------------
-
-// Every voice send of a note: at the time the module's run stands at, as a constant.
-void QX_DSP_Midi_to_Poly_Gen2::send(int v, int16_t outPin, int32_t intValue, float floatValue) {
-  SendMsg(blockStartTime, static_cast<int16_t>(v), outPin, 0, intValue, floatValue, nullptr);
-}
-
-void QX_DSP_Midi_to_Poly_Gen2::gate(int v, bool on) {
-  send(v, kOutGate, on ? 10 : 0, on ? 10.0f : 0.0f);
-}
-
 // ---- Messages -------------------------------------------------------------------------------
-
-void QX_DSP_Midi_to_Poly_Gen2::SubProcess(int64_t, int64_t) {
-  if (releaseKillMark) {
-    releaseKillMark = false;
-    for (int v = 0; v < voicesInUse; ++v) {
-      if (voiceFlags[v] & kReleasedBits) {
-        voiceFlags[v] = kFadeRequested;
-        pendingWords[v] = 0;
-      }
-    }
-  }
-  runState() |= kAsleep;
-}
 
 void QX_DSP_Midi_to_Poly_Gen2::UpdateInputs(QX_LinkMsg* m, int64_t) {
   const int32_t i = m->intValue;
@@ -177,20 +143,8 @@ void QX_DSP_Midi_to_Poly_Gen2::UpdateInputs(QX_LinkMsg* m, int64_t) {
 
 // ---- MIDI words -----------------------------------------------------------------------------
 
-QX_DSP_Midi_to_Poly_Gen2::Note QX_DSP_Midi_to_Poly_Gen2::decode(int32_t word) const {
-  Note n{};
-  n.word = word;
-  n.status = word & 0xF0;
-  n.data1 = (word >> 8) & 0xFF;
-  n.velocity = (word >> 16) & 0x7F;
-  const int note = n.data1 + transpose;
-  n.note = note >= 0 && note < kKeys ? note : -1;
-  return n;
-}
-
 void QX_DSP_Midi_to_Poly_Gen2::MIDI_Processing(int32_t word, int voice) {
-  const int32_t kind = word & kAllNotesOffMask;
-  if (kind == kController120 || kind == kController123) return allNotesOff();
+  if (qx::midi::isAllNotesOff(word)) return allNotesOff();
   const Note n = decode(word);
   switch (n.status) {
     case 0x90:
@@ -203,7 +157,6 @@ void QX_DSP_Midi_to_Poly_Gen2::MIDI_Processing(int32_t word, int voice) {
     case 0xA0:
       if (n.note >= 0) polyPressure(n);
       return;
-    // Channel pressure and controllers carry no note: the transpose does not drop them.
     case 0xD0: return channelPressure(n);
     case 0xB0: return controller(n);
     default: return;
@@ -218,11 +171,7 @@ void QX_DSP_Midi_to_Poly_Gen2::allNotesOff() {
   std::fill(std::begin(keyStates), std::end(keyStates), uint8_t{0});
   heldKeyCount = 0;
   emptyStack();
-  for (int v = 0; v < voices(); ++v) {
-    gate(v, false);
-    if (voiceModule(v, 0)->runState() & kVoiceOff) continue;
-    for (int m = 0; m < modulesPerVoice; ++m) voiceModule(v, m)->All_Notes_Off();
-  }
+  gateOffEveryVoice();
 }
 
 // ---- Note-on --------------------------------------------------------------------------------
@@ -281,37 +230,13 @@ void QX_DSP_Midi_to_Poly_Gen2::polyNoteOn(const Note& n) {
     }
   }
   if (noStealing) return;  // dropped; the key stays down until its note-off
-  const int v = voiceToSteal();
+  const int v = voiceToSteal(true);
   if (v >= 0) takeOver(v, n);
-}
-
-// The fading voice that started earliest, else the released one, else the playing one;
-// each strictly before this sample, so a voice started now is never taken.
-int QX_DSP_Midi_to_Poly_Gen2::voiceToSteal() const {
-  int fading = -1, released = -1, playing = -1;
-  uint64_t fadingStart = blockStartTime, releasedStart = blockStartTime,
-           playingStart = blockStartTime;
-  for (int v = 0; v < voicesInUse; ++v) {
-    const uint32_t f = voiceFlags[v];
-    const uint64_t start = startTimes[v];
-    if (isFading(f)) {
-      if (start < fadingStart) fadingStart = start, fading = v;
-    } else if (f == kReleased) {
-      if (start < releasedStart) releasedStart = start, released = v;
-    } else if ((f & kNotPlayingBits) == 0) {
-      if (start < playingStart) playingStart = start, playing = v;
-    }
-  }
-  return fading >= 0 ? fading : (released >= 0 ? released : playing);
 }
 
 // The collector fades v out and then plays the pending word into it; nothing is sent now.
 void QX_DSP_Midi_to_Poly_Gen2::takeOver(int v, const Note& n) {
-  forgetKey(voiceFlags[v] & kNoteBits, v);
-  keyToVoice[n.note] = v;
-  const uint32_t fading = voiceFlags[v] & kFadingBits;
-  voiceFlags[v] = (fading ? fading : kFadeRequested) + static_cast<uint32_t>(n.note);
-  pendingWords[v] = n.word;
+  takeOverVoice(v, n.note, n.word);
   startTimes[v] = blockStartTime + static_cast<uint64_t>(fadeLength);
   noteOnAt[v] = blockStartTime;
 }
@@ -391,10 +316,7 @@ void QX_DSP_Midi_to_Poly_Gen2::noteOff(const Note& n) {
     heldKeyCount = std::max(heldKeyCount - 1, 0);
     keyToVoice[n.note] = -1;
     releaseVoice(v, n.velocity);
-    if (releaseKill && startTimes[v] + static_cast<uint64_t>(noteAgeWindow) < lastNoteOnTime) {
-      pendingWords[v] = 0;
-      voiceFlags[v] = kFadeRequested;
-    }
+    if (releaseKill) killIfOlderThanWindow(v);
   }
   if (monoMode && noteStackOn && takeBackStackedNote(n)) return;
   if (v >= 0) gate(v, false);

@@ -39,7 +39,6 @@ class QX_DSP_Midi_to_Poly_Gen2 : public QX_VoiceAllocator {
     kInChoke = 50,  // + the choking drum 0..7
   };
   static constexpr int16_t kLastChokePin = kInChoke + 7;
-  static constexpr int16_t kPressureSinkPin = 29;  // its source gets the pressure record
   enum OutPin : int16_t {  // per voice
     kOutGate = 0,
     kOutPitch = 1,
@@ -69,17 +68,12 @@ class QX_DSP_Midi_to_Poly_Gen2 : public QX_VoiceAllocator {
   void open() override;
   // [host: resume/suspend] Forgets every key and note and ends every voice.
   void suspend() override;
-  // [audio or engine lock] The next note of every voice sends the reset trigger.
-  void SetProgramChanged() override;
   // [host: resume/suspend] Marks the outputs the voice group reads.
   void MidiToPoly_LinkVoice(QX_ModuleBase* target, int16_t outPin, int16_t inPin,
                             int16_t voice) override;
   // [host: resume/suspend] A link on pin 49, 36 or 35 turns on output 49, output 36 or
   // velocity key tracking.
   void SetInPtr(int16_t inPin, void* pointer) override;
-  // [audio] Turns released voices into fade-outs after a note-on with release kill on,
-  // then sleeps until the next message.
-  void SubProcess(int64_t position, int64_t count) override;
   // [audio] Applies one message by pin.
   void UpdateInputs(QX_LinkMsg* message, int64_t position) override;
 
@@ -106,29 +100,20 @@ class QX_DSP_Midi_to_Poly_Gen2 : public QX_VoiceAllocator {
   bool outputUsed[kOutputPins] = {};
 
   int32_t fadeLength = 0;     // samples the collector takes to fade a voice, and a bit
-  int32_t noteAgeWindow = 0;  // samples: 50 ms
   int32_t unisonCount = 1;
   int32_t monoVoice = 0;
-  uint64_t lastNoteOnTime = 0;
 
  protected:
   void playPendingNote(int32_t word, int16_t voice) override;
 
  private:
-  struct Note {
-    int32_t word;
-    int32_t status;    // the status nibble
-    int32_t data1;     // untransposed
-    int32_t note;      // transposed; -1 when outside 0..127
-    int32_t velocity;  // or pressure
-  };
-  Note decode(int32_t word) const;
+  using Note = MidiWord;
+  Note decode(int32_t word) const { return decodeWord(word, transpose); }
   void allNotesOff();
   void noteOn(const Note& n, int voice);
   bool monoNoteOnIgnored(const Note& n, int voice);
   void monoNoteOn(const Note& n);
   void polyNoteOn(const Note& n);
-  int voiceToSteal() const;
   void takeOver(int v, const Note& n);
   void startNote(int v, const Note& n);
   void sendVelocities(int v, const Note& n, float pitch);
@@ -144,8 +129,6 @@ class QX_DSP_Midi_to_Poly_Gen2 : public QX_VoiceAllocator {
   void controller(const Note& n);
   void sustainLockChanged();
   void fadeOutSounding(bool spareNotesOfThisSample);
-  void send(int v, int16_t outPin, int32_t intValue, float floatValue);
-  void gate(int v, bool on);
   void resetVoices();
   void unisonSend(const float (&table)[kUnisonRows][kUnisonRows], uint64_t time, int16_t voice,
                   int16_t outPin, int16_t active, int32_t intValue, float floatValue,
@@ -183,7 +166,6 @@ class QX_DSP_Midi_to_Poly_Gen2 : public QX_VoiceAllocator {
 
   int32_t sustain = 0;
   int32_t lastPedal = 0;
-  bool releaseKillMark = false;
   float channelPressureValue = 0;  // as last sent to the voices
   float lastPitch = 0.425f;
   int32_t lastGlideNote = 60;
@@ -193,5 +175,4 @@ class QX_DSP_Midi_to_Poly_Gen2 : public QX_VoiceAllocator {
   // The sample at which a note-on placed its note into each voice (start or take-over);
   // a choke of that very sample spares the voice.
   uint64_t noteOnAt[kMaxVoices] = {};
-  DSP_MSG pressureRecord{};
 };

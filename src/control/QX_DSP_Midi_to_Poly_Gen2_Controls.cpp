@@ -79,12 +79,7 @@ void QX_DSP_Midi_to_Poly_Gen2::channelPressure(const Note& n) {
   if (pressureCurve) value = Contouring(pressureCurve, value);
   if (outputUsed[kOutPressure]) {
     channelPressureValue = value;
-    for (int v = 0; v < voices(); ++v) {
-      if (pressureWindowOnly &&
-          startTimes[v] + static_cast<uint64_t>(noteAgeWindow) < lastNoteOnTime)
-        continue;
-      send(v, kOutPressure, static_cast<int32_t>(value), value);
-    }
+    sendPressureToVoices(static_cast<int32_t>(value), value, pressureWindowOnly != 0);
   }
   forwardPressureValue(value);
 }
@@ -98,10 +93,7 @@ void QX_DSP_Midi_to_Poly_Gen2::polyPressure(const Note& n) {
 }
 
 void QX_DSP_Midi_to_Poly_Gen2::forwardPressureValue(float value) {
-  QX_ModuleBase* sink = inputSources[kPressureSinkPin];
-  if (forwardPressure == 0 || !sink) return;
-  pressureRecord.floatValue = value;
-  sink->MsgFromOutputLink(&pressureRecord);
+  if (forwardPressure != 0) handPressureToSink(value);
 }
 
 void QX_DSP_Midi_to_Poly_Gen2::controller(const Note& n) {

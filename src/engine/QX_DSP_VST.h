@@ -139,7 +139,13 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   // [any-thread] Program n's name; "" outside 0..127.
   virtual const char* getIndexProgramName(int n);
   // [any-thread] Requests the requested program again, re-applying its values.
-  virtual void ReInitProgram();
+  void ReInitProgram() override;
+  // [audio or engine lock] The requested program's record into a buffer and back, as a
+  // chunk of one program is handed out and taken (the bank's atomic views, texts whole
+  // under the text sequence); no lock is taken, as the audio thread holds the engine
+  // lock while modules run.
+  void copyProgramRecord(void* buffer, int32_t size) override;
+  void pasteProgramRecord(const void* buffer, int32_t size) override;
   // [any-thread] Requests the next program unless at 127.
   void ProgramChangePlus() override;
   // [any-thread] Requests the previous program unless at 0.
@@ -179,7 +185,7 @@ class QX_DSP_VST : public AudioEffectX, public QX_EngineFace, private QX_TagValu
   // [audio] The answer readTransport kept last.
   const QX_Transport& lastTransport() const override { return transport; }
 
-  virtual VstInt32 getPresetDataSize() { return qx::kProgramSize; }  // [any-thread] constant
+  VstInt32 getPresetDataSize() override { return qx::kProgramSize; }  // [any-thread] constant
   virtual VstInt32 getBankDataSize() { return qx::kBankSize; }       // [any-thread] constant
 
   // [any-thread] One message to every module input linked to the tag: queued directly on

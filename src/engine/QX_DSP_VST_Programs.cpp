@@ -1,5 +1,6 @@
 // The program bank as the host and the editor see it: switching programs (at once, or at
 // the bottom of the fade), names, text slots and the chunks the host saves and restores.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -55,6 +56,20 @@ void QX_DSP_VST::applyProgram() {
 }
 
 void QX_DSP_VST::ReInitProgram() { setProgram(bank.requested()); }
+
+// As a chunk of one program is handed out and taken: field by field through the bank's
+// atomic views, texts whole, a failed load's status text kept as its path.
+void QX_DSP_VST::copyProgramRecord(void* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  const size_t n = std::min(static_cast<size_t>(size), static_cast<size_t>(qx::kProgramSize));
+  bank.storedImage(static_cast<size_t>(bank.requested()) * qx::kProgramSize, buffer, n);
+}
+
+void QX_DSP_VST::pasteProgramRecord(const void* buffer, int32_t size) {
+  if (!buffer || size <= 0) return;
+  const size_t n = std::min(static_cast<size_t>(size), static_cast<size_t>(qx::kProgramSize));
+  bank.takeImage(static_cast<size_t>(bank.requested()) * qx::kProgramSize, buffer, n);
+}
 
 void QX_DSP_VST::ProgramChangePlus() {
   if (bank.requested() < qx::kProgramCount - 1) setProgram(bank.requested() + 1);

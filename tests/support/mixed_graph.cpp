@@ -56,7 +56,8 @@ void Probe::UpdateInputs(QX_LinkMsg* m, int64_t position) {
 
 void Probe::SubProcess_COPY(int64_t position, int64_t count) {
   for (int ch = 0; ch < 16; ++ch) {
-    const auto* in = static_cast<const float*>(inputPointers[ch]);
+    // Only a module output is a buffer: a tag's or a constant's pointer is one value.
+    const auto* in = inputSources[ch] ? static_cast<const float*>(inputPointers[ch]) : nullptr;
     for (int64_t i = 0; i < count; ++i) outputBuffers[ch][position + i] = in ? in[position + i] : 0.0f;
   }
 }

@@ -72,6 +72,19 @@ class QX_EngineFace {
   // written the slot since. Chunks and saves store `requested` in place of a failure
   // text, so that a failed load loses no reference. False when the slot has changed.
   virtual bool writeStatusText(char* slot, const char* text, const char* requested) = 0;
+  // [any-thread] A position for a tag, as the host sets it: stored in the program, shown
+  // and sent to the tag's module inputs.
+  virtual void setParameter(int32_t tag, float position) = 0;
+
+  // [any-thread] The size of one program record in bytes.
+  virtual int32_t getPresetDataSize() = 0;
+  // [audio or engine lock] Copies the requested program's record (at most size bytes)
+  // into buffer, and back over it, as a chunk of one program is handed out and taken:
+  // positions stored meanwhile by other threads are never torn, texts are read whole.
+  virtual void copyProgramRecord(void* buffer, int32_t size) = 0;
+  virtual void pasteProgramRecord(const void* buffer, int32_t size) = 0;
+  // [any-thread] Requests the requested program again, re-applying its values.
+  virtual void ReInitProgram() = 0;
 
  private:
   QX_GraphCore& core;

@@ -16,6 +16,12 @@ void QX_VoiceAllocator::forgetAllKeys() {
 void QX_VoiceAllocator::open() {
   samplesPerMs = engine->samplesPerMs();
   voicesInUse = voices();
+  noteAgeWindow = engine->sampleRateInt() * 50 / 1000;
+}
+
+void QX_VoiceAllocator::SetProgramChanged() {
+  QX_ModuleBase::SetProgramChanged();
+  for (int32_t& r : resetPending) r = 1;
 }
 
 void QX_VoiceAllocator::suspend() {
@@ -25,6 +31,20 @@ void QX_VoiceAllocator::suspend() {
     Voice_OFF(v);
   }
   forgetAllKeys();
+}
+
+void QX_VoiceAllocator::SubProcess(int64_t, int64_t) {
+  if (releaseKillMark) {
+    releaseKillMark = false;
+    // Every released voice in use fades out with nothing to follow.
+    for (int v = 0; v < voicesInUse; ++v) {
+      if (voiceFlags[v] & kReleasedBits) {
+        voiceFlags[v] = kFadeRequested;
+        pendingWords[v] = 0;
+      }
+    }
+  }
+  runState() |= kAsleep;
 }
 
 void QX_VoiceAllocator::SubProcess_SLEEP(int64_t, int64_t) { runState() |= kAsleep; }
@@ -90,4 +110,74 @@ void QX_VoiceAllocator::SetNewVoiceFromStolen(int16_t voice, uint64_t time) {
   }
   voiceFlags[voice] &= kNoteBits;
   Voice_OFF(voice);
+}
+
+// ---- Note handling both allocator classes share ----------------------------------------
+
+QX_VoiceAllocator::MidiWord QX_VoiceAllocator::decodeWord(int32_t word, int32_t transpose) {
+  MidiWord w{};
+  w.word = word;
+  w.status = word & 0xF0;
+  w.data1 = (word >> 8) & 0xFF;
+  w.velocity = (word >> 16) & 0x7F;
+  const int32_t note = w.data1 + transpose;
+  w.note = note >= 0 && note < kKeys ? note : -1;
+  return w;
+}
+
+void QX_VoiceAllocator::gateOffEveryVoice() {
+  for (int v = 0; v < voices(); ++v) {
+    gate(v, false);
+    if (voiceModule(v, 0)->runState() & kVoiceOff) continue;
+    for (int m = 0; m < modulesPerVoice; ++m) voiceModule(v, m)->All_Notes_Off();
+  }
+}
+
+int QX_VoiceAllocator::voiceToSteal(bool fadingFirst) const {
+  constexpr uint32_t kNotPlayingBits = 0x410F000u;  // fading, released or requested
+  int fading = -1, released = -1, playing = -1;
+  uint64_t fadingStart = blockStartTime, releasedStart = blockStartTime,
+           playingStart = blockStartTime;
+  for (int v = 0; v < voicesInUse; ++v) {
+    const uint32_t f = voiceFlags[v];
+    const uint64_t start = startTimes[v];
+    if (isFading(f)) {
+      if (fadingFirst && start < fadingStart) fadingStart = start, fading = v;
+    } else if (f == kReleased) {
+      if (start < releasedStart) releasedStart = start, released = v;
+    } else if ((f & kNotPlayingBits) == 0 && f != kFree) {
+      if (start < playingStart) playingStart = start, playing = v;
+    }
+  }
+  return fading >= 0 ? fading : (released >= 0 ? released : playing);
+}
+
+void QX_VoiceAllocator::takeOverVoice(int v, int32_t note, int32_t word) {
+  forgetKey(voiceFlags[v] & kNoteBits, v);
+  keyToVoice[note] = v;
+  const uint32_t fading = voiceFlags[v] & kFadingBits;
+  voiceFlags[v] = (fading ? fading : kFadeRequested) + static_cast<uint32_t>(note);
+  pendingWords[v] = word;
+}
+
+void QX_VoiceAllocator::killIfOlderThanWindow(int v) {
+  if (startTimes[v] + static_cast<uint64_t>(noteAgeWindow) < lastNoteOnTime) {
+    pendingWords[v] = 0;
+    voiceFlags[v] = kFadeRequested;
+  }
+}
+
+void QX_VoiceAllocator::sendPressureToVoices(int32_t intValue, float floatValue, bool windowOnly) {
+  for (int v = 0; v < voices(); ++v) {
+    if (windowOnly && startTimes[v] + static_cast<uint64_t>(noteAgeWindow) < lastNoteOnTime)
+      continue;
+    send(v, kPressurePin, intValue, floatValue);
+  }
+}
+
+void QX_VoiceAllocator::handPressureToSink(float value) {
+  QX_ModuleBase* sink = inputSources[kPressureSinkPin];
+  if (!sink) return;
+  pressureRecord.floatValue = value;
+  sink->MsgFromOutputLink(&pressureRecord);
 }

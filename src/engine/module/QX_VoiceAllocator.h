@@ -1,8 +1,10 @@
 // What the graph builder, the voice collector and the per-voice modules need of a drum's
 // voice allocator: the voice group's geometry, the voice state that both allocator
 // classes keep alike (flag words, start times, pending notes, the key map), sends to one
-// voice, starting and ending a voice, the hand-back of a faded voice, and what every
-// allocator class does alike when the graph opens and suspends.
+// voice, starting and ending a voice, the hand-back of a faded voice, what every
+// allocator class does alike when the graph opens and suspends, and the note handling
+// both classes share (reading MIDI words, choosing and taking over a voice, release
+// kill, all-notes-off, pressure).
 #pragma once
 
 #include "QX_DSPLayout.h"
@@ -43,6 +45,12 @@ class QX_VoiceAllocator : public QX_ModuleBase {
   void open() override;
   // [host: resume/suspend] Ends every voice and forgets which key plays where.
   void suspend() override;
+  // [audio or engine lock] The next note of every voice sends the reset trigger.
+  void SetProgramChanged() override;
+
+  // [audio] The running routine of both classes: turns released voices into fade-outs
+  // after a note-on set the release-kill mark, then sleeps until the next message.
+  void SubProcess(int64_t position, int64_t count) override;
 
   // Own operations, in the order both allocator classes share.
   // [audio] Sets the asleep bit; no allocator selects it.
@@ -90,8 +98,52 @@ class QX_VoiceAllocator : public QX_ModuleBase {
   int32_t keyToVoice[kKeys];              // by transposed note; -1 none
 
   float samplesPerMs = 0;
+  int32_t noteAgeWindow = 0;    // samples: 50 ms
+  uint64_t lastNoteOnTime = 0;  // when a note last started in a voice
+
+  // Output pins both allocator classes send on.
+  static constexpr int16_t kGatePin = 0;
+  static constexpr int16_t kPressurePin = 6;
+  static constexpr int16_t kPressureSinkPin = 29;  // its source gets the pressure record
 
  protected:
+  // One MIDI word taken apart. Only notes are transposed: pressure values and controller
+  // numbers are no notes, so a transpose never drops them.
+  struct MidiWord {
+    int32_t word;
+    int32_t status;    // the status nibble
+    int32_t data1;     // untransposed
+    int32_t note;      // data1 transposed; -1 when outside 0..127
+    int32_t velocity;  // data2: velocity, poly pressure or controller value
+  };
+  static MidiWord decodeWord(int32_t word, int32_t transpose);
+
+  // [audio] A constant message to one voice at the time the run stands at.
+  void send(int v, int16_t outPin, int32_t intValue, float floatValue) {
+    SendMsg(blockStartTime, static_cast<int16_t>(v), outPin, 0, intValue, floatValue, nullptr);
+  }
+  void gate(int v, bool on) { send(v, kGatePin, on ? 10 : 0, on ? 10.0f : 0.0f); }
+  // [audio] Gate-off to every voice of the group (not only those in use); the modules of
+  // every voice still running get All_Notes_Off.
+  void gateOffEveryVoice();
+  // [audio] The voice to take over among those in use: the fading one that started
+  // earliest (only with fadingFirst), else the released one, else the playing one; each
+  // strictly before this sample, so a voice started now is never taken. -1 for none.
+  int voiceToSteal(bool fadingFirst) const;
+  // [audio] Hands voice v to a note: the collector fades v out (a fade under way goes
+  // on) and then plays the pending word into it.
+  void takeOverVoice(int v, int32_t note, int32_t word);
+  // [audio] A voice released by a note-off that started more than the note-age window
+  // before the last note-on fades out with nothing to follow.
+  void killIfOlderThanWindow(int v);
+  // [audio] Sends a pressure value to every voice of the group, or with windowOnly only
+  // to the voices started within the note-age window before the last note-on.
+  void sendPressureToVoices(int32_t intValue, float floatValue, bool windowOnly);
+  // [audio] Hands a pressure value to the module that feeds input 29, if one does.
+  void handPressureToSink(float value);
+
+  bool releaseKillMark = false;  // a note-on asks the next run to kill released voices
+
   // [audio] Plays a pending note-on word into a voice whose fade ended; the class's own
   // note handling. The base has none, so its voices end instead.
   virtual void playPendingNote(int32_t /*word*/, int16_t /*voice*/) {}
@@ -101,4 +153,7 @@ class QX_VoiceAllocator : public QX_ModuleBase {
     if (note < kKeys && keyToVoice[note] == voice) keyToVoice[note] = -1;
   }
   void forgetAllKeys();
+
+ private:
+  DSP_MSG pressureRecord{};
 };
