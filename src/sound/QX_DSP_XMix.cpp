@@ -95,8 +95,20 @@ void QX_DSP_XMix::runLive(int64_t position, int64_t count) {
   announce(outputLive);
   const float* a = audioInput(kInA) + position;
   const float* b = audioInput(kInB) + position;
-  const float* c = audioInput(kInControl) + position;
   float* o = out + position;
+  if (!live[kInControl]) {
+    // A constant control: the gains are the same at every sample.
+    const float f = values[kInControl] + 0.5f;
+    const float ga = Law::gainA(f), gb = Law::gainB(f);
+    const __m128 ga4 = _mm_set1_ps(ga), gb4 = _mm_set1_ps(gb);
+    qx::block::alignedRun(
+        position, count, [&](int64_t i) { o[i] = ga * a[i] + gb * b[i]; },
+        [&](int64_t i) {
+          _mm_storeu_ps(o + i, _mm_add_ps(_mm_mul_ps(ga4, _mm_loadu_ps(a + i)), _mm_mul_ps(gb4, _mm_loadu_ps(b + i))));
+        });
+    return;
+  }
+  const float* c = audioInput(kInControl) + position;
   qx::block::alignedRun(
       position, count, [&](int64_t i) { o[i] = mixOne<Law>(a[i], b[i], c[i]); },
       [&](int64_t i) {
