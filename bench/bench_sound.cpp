@@ -120,8 +120,8 @@ BENCHMARK(BM_Idle)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond)->Itera
 void BM_WorstBlock(benchmark::State& state) {
   const int block = static_cast<int>(state.range(0));
   const auto rate = static_cast<float>(state.range(1));
-  measureSeconds(state, {"worst", denseProgram(), true, rolls(static_cast<int64_t>(rate) * 40, static_cast<int64_t>(rate) / 100)},
-                 rate, block);
+  const auto second = static_cast<int64_t>(rate);
+  measureSeconds(state, {"worst", denseProgram(), true, rolls(40 * second, second / 100)}, rate, block);
 }
 BENCHMARK(BM_WorstBlock)
     ->ArgsProduct({{32, 64, 128, 256, 512, 1024}, {44100, 48000}})

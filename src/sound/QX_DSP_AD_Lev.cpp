@@ -200,7 +200,6 @@ struct Envelope {
   }
 };
 
-
 // Samples i .. i + n - 1 of a run on a glide from x: sample i + j at the level after
 // j + 1 of its steps, four at a time.
 template <int Curve, bool Stereo>
@@ -263,7 +262,7 @@ void QX_DSP_AD_Lev::runEnvelope(int64_t position, int64_t count) {
 }
 
 // A constant 0 in gives exactly 0 out, whatever the envelope does: it only keeps time,
-// and zeros are written until the ring holds nothing else.
+// and zeros are written until the ring holds nothing else (only this module writes it).
 void QX_DSP_AD_Lev::runSilent(int64_t position, int64_t count) {
   Envelope env{x, d, holdCountdown, decayStep, holdLength};
   for (int64_t i = 0; i < count;) {
@@ -337,7 +336,7 @@ void QX_DSP_AD_Lev::endVoiceOrSleep() {
 }
 
 void QX_DSP_AD_Lev::SubProcess_OFF(int64_t position, int64_t count) {
-  writeZeros(position, count);
+  if (zerosWritten < blockSize) writeZeros(position, count);
   announceOutputs(0);
   if (holdRunsOut(count)) endVoiceOrSleep();
 }

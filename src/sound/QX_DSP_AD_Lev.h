@@ -44,17 +44,20 @@ class QX_DSP_AD_Lev : public QX_DSPModule {
   // [host: resume/suspend] Notes the sources, stereo and linked slaves.
   void SetInPtr(int16_t inPin, void* pointer) override;
 
-  // [audio] The envelope on one or two channels.
+  // [audio] The envelope on one channel.
   void SubProcess_AD_MONO(int64_t position, int64_t count);
+  // [audio] The envelope on two channels, both at one level.
   void SubProcess_AD_STEREO(int64_t position, int64_t count);
   // [audio] Zeros for a hold period, then the end of the voice (with an allocator) and sleep.
   void SubProcess_OFF(int64_t position, int64_t count);
+  // [audio] Sets the asleep bit.
   void SubProcess_SLEEP(int64_t position, int64_t count);
+  // [audio] The 19 ms fall of all-notes-off, then as SubProcess_OFF's end.
   void SubProcess_ALL_NOTES_OFF(int64_t position, int64_t count);
   // [audio] Ends the voice once every slave has announced a constant 0.
   void SubProcess_Wait_Slaves(int64_t position, int64_t count);
 
-  // The envelope level through a curve: 1 x squared, 2 (2 - x) x, any other x.
+  // [any-thread] The envelope level through a curve: 1 x squared, 2 (2 - x) x, any other x.
   static float curved(int32_t curve, float x);
 
  private:

@@ -81,11 +81,13 @@ class QX_DSP_Multi_Filter : public QX_DSPModule {
   void SubProcess_OFF(int64_t position, int64_t count);
   // [audio] Waits while pin 29 is live; then, with an allocator, ends the voice; sleeps.
   void SubProcess_SLEEP(int64_t position, int64_t count);
+  // [audio] Sets the asleep bit.
   void SubProcess_SLEEP2(int64_t position, int64_t count);
 
-  // Clears the reset request and the whole filter state.
+  // [audio or engine lock] Clears the reset request and the whole filter state.
   void Reset_Filter();
 
+  // [audio or engine lock] What the coefficient computation reads.
   const MultiFilter& descriptor() const { return filter; }
 
  private:

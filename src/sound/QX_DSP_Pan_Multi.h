@@ -35,11 +35,15 @@ class QX_DSP_Pan_Multi : public QX_DSPModule {
   // [audio or engine lock] Stores the message; from the first on it runs every sub-block.
   void UpdateInputs(QX_LinkMsg* message, int64_t position) override;
 
-  // [audio] Clears the pairs in use and mixes every channel that can sound into its pair.
+  // [audio] Clears the pairs in use and mixes every channel that can sound into its pair,
+  // by the linear law.
   void SubProcessBALANCED(int64_t position, int64_t count);
+  // [audio] The same by the raised-middle law.
   void SubProcessANALOG(int64_t position, int64_t count);
+  // [audio] Sets the asleep bit.
   void SubProcessSLEEP(int64_t position, int64_t count);
 
+  // [host: resume/suspend] Channels up to the highest linked signal pin.
   int channelCount() const { return channels; }
 
  private:

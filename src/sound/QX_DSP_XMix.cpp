@@ -104,7 +104,8 @@ void QX_DSP_XMix::runLive(int64_t position, int64_t count) {
     qx::block::alignedRun(
         position, count, [&](int64_t i) { o[i] = ga * a[i] + gb * b[i]; },
         [&](int64_t i) {
-          _mm_storeu_ps(o + i, _mm_add_ps(_mm_mul_ps(ga4, _mm_loadu_ps(a + i)), _mm_mul_ps(gb4, _mm_loadu_ps(b + i))));
+          const __m128 fromA = _mm_mul_ps(ga4, _mm_loadu_ps(a + i));
+          _mm_storeu_ps(o + i, _mm_add_ps(fromA, _mm_mul_ps(gb4, _mm_loadu_ps(b + i))));
         });
     return;
   }

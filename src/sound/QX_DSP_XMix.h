@@ -25,12 +25,14 @@ class QX_DSP_XMix : public QX_DSPModule {
 
   // [audio] The constant result, for a hold period.
   void SubProcessSTATIC(int64_t position, int64_t count);
-  // [audio] Per sample, while any input is live.
+  // [audio] The linear law per sample, while any input is live.
   void SubProcessBALANCED(int64_t position, int64_t count);
+  // [audio] The raised-middle law per sample, while any input is live.
   void SubProcessANALOG(int64_t position, int64_t count);
+  // [audio] Sets the asleep bit.
   void SubProcessSLEEP(int64_t position, int64_t count);
 
-  // The law at one sample: control -0.5 gives a alone, +0.5 b alone.
+  // [any-thread] The law at one sample: control -0.5 gives a alone, +0.5 b alone.
   static float mix(int32_t mode, float a, float b, float control);
 
  private:

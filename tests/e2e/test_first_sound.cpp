@@ -90,6 +90,17 @@ TEST(FirstSound, LiveNotesSoundAtTheirSampleWithTheMainEnvelope) {
   }
 }
 
+// The channel level scales the pair: Level 50 is a gain of 0.5.
+TEST(FirstSound, ChannelLevelScalesThePair) {
+  RenderCase c = neutralCase(constantElement({0.8f}));
+  c.program.push_back("Snare Level = 50");
+  c.frames = 1500;
+  addNote(c, 100, kNote60[1]);
+  const auto out = renderCase(c);
+  EXPECT_NEAR(out[0][600], 0.8 * kVelocity * 0.5 * 0.5, 1e-6);
+  EXPECT_NEAR(out[1][600], 0.8 * kVelocity * 0.5 * 0.5, 1e-6);
+}
+
 // LoFi mixes entry 0 (-100) and entry 1 (+100); in the middle each at 0.75.
 TEST(FirstSound, LoFiMixesTheFirstTwoEntries) {
   const struct {

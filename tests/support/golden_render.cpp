@@ -142,8 +142,8 @@ std::vector<std::vector<float>> renderCase(const RenderCase& c) {
     }
     if (differing)
       return ::testing::AssertionFailure()
-             << c.name << ": output " << o << " differs at " << differing << " frames, first at frame " << first
-             << ": " << got[first] << " rendered, " << expected[first] << " in " << path;
+             << c.name << ": output " << o << " differs at " << differing << " frames, first at frame "
+             << first << ": " << got[first] << " rendered, " << expected[first] << " in " << path;
   }
   return ::testing::AssertionSuccess();
 }

@@ -17,6 +17,7 @@ class QX_InterimPassThrough : public QX_DSPModule {
 
   // [audio] The copy, announced as its input is.
   void SubProcess_COPY(int64_t position, int64_t count);
+  // [audio] Sets the asleep bit.
   void SubProcess_SLEEP(int64_t position, int64_t count);
 
  private:
