@@ -1,5 +1,7 @@
 // The audio callback's work on the graph: sub-blocks of at most 128 samples that never
 // cross the end of the module buffer ring.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,11 +45,42 @@ void QX_ModuleGraph::process(float** outputs, int frames) {
   }
 }
 
-// Every module that computes, or that has a message waiting, in creation order.
+namespace {
+
+// Bits 0..15: which of the sixteen run-state words at states compute (word 0) or hold a
+// waiting message.
+unsigned runnableOfFour(const int32_t* states) {
+  const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(states));
+  const __m128i queued = _mm_set1_epi32(QX_GraphCore::kQueued);
+  const __m128i computes = _mm_cmpeq_epi32(s, _mm_setzero_si128());
+  const __m128i waits = _mm_cmpeq_epi32(_mm_and_si128(s, queued), queued);
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(computes, waits))));
+}
+
+unsigned runnableOfSixteen(const int32_t* states) {
+  return runnableOfFour(states) | runnableOfFour(states + 4) << 4 |
+         runnableOfFour(states + 8) << 8 | runnableOfFour(states + 12) << 12;
+}
+
+bool runnable(int32_t state) { return state == 0 || (state & QX_GraphCore::kQueued); }
+
+}  // namespace
+
+// Every module that computes, or that has a message waiting, in creation order. The scan
+// takes sixteen run-state words at a time, so a graph at rest skips its sleeping and
+// voice-off modules sixteen at a go; a module may wake or queue the later modules of its
+// sixteen (a voice allocator starting a voice), so their words are read again after it
+// runs.
 void QX_ModuleGraph::runSubBlock(int64_t length) {
   const auto position = static_cast<int64_t>(ringPosition);
-  for (int i = 0; i < moduleCount; ++i) {
-    const int32_t state = moduleState[i];
-    if (state == 0 || (state & kQueued)) modules[i]->ProcessBlock(position, length);
+  int i = 0;
+  for (; i + 16 <= moduleCount; i += 16) {
+    for (unsigned mask = runnableOfSixteen(&moduleState[i]); mask;) {
+      const int k = __builtin_ctz(mask);
+      modules[i + k]->ProcessBlock(position, length);
+      mask = runnableOfSixteen(&moduleState[i]) & (0xFFFEu << k) & 0xFFFFu;
+    }
   }
+  for (; i < moduleCount; ++i)
+    if (runnable(moduleState[i])) modules[i]->ProcessBlock(position, length);
 }

@@ -1,8 +1,11 @@
 #include "QX_DSP_DFD_Inst_SamplePlayback.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "QX_BlockMath.h"
 #include "QX_VoiceAllocator.h"
@@ -34,6 +37,7 @@ using Mono32 = Format<1, false>;
 using Stereo32 = Format<2, false>;
 using Mono16 = Format<1, true>;
 using Stereo16 = Format<2, true>;
+
 
 // The frames around frame f that each kind reads.
 constexpr int firstNeighbour(int kind) {
@@ -274,6 +278,31 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
 
 // Whole frames, one per output sample, checked against the end only where a stretch of
 // the run reaches it. The fraction of the position is kept for a later stepped run.
+// n whole frames from frame f to both outputs. Mono 16-bit entries, the kit's, convert
+// eight frames at a time; the products are the same as one by one.
+template <class F>
+void copyRun(float* l, float* r, const uint8_t* data, int64_t f, int64_t n) {
+  int64_t k = 0;
+  if constexpr (F::kChannels == 1 && std::is_same_v<F, Mono16>) {
+    const __m128 scale = _mm_set1_ps(Player::kSixteenBitScale);
+    const auto* frames = data + 2 * f;
+    for (; k + 8 <= n; k += 8) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frames + 2 * k));
+      const __m128 lo = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(s, s), 16));
+      const __m128 hi = _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(s, s), 16));
+      const __m128 a = _mm_mul_ps(lo, scale), b = _mm_mul_ps(hi, scale);
+      _mm_storeu_ps(l + k, a);
+      _mm_storeu_ps(l + k + 4, b);
+      _mm_storeu_ps(r + k, a);
+      _mm_storeu_ps(r + k + 4, b);
+    }
+  }
+  for (; k < n; ++k) {
+    l[k] = F::value(data, f + k, 0);
+    r[k] = F::value(data, f + k, F::kChannels - 1);
+  }
+}
+
 template <class F>
 int64_t Player::copyFrames(float* l, float* r, int64_t count) {
   const uint8_t* const data = sampleData;
@@ -296,10 +325,7 @@ int64_t Player::copyFrames(float* l, float* r, int64_t count) {
       f = loopStart;
     }
     const int64_t n = std::min(count - i, end - f);
-    for (int64_t k = 0; k < n; ++k) {
-      l[i + k] = F::value(data, f + k, 0);
-      r[i + k] = F::value(data, f + k, F::kChannels - 1);
-    }
+    copyRun<F>(l + i, r + i, data, f, n);
     i += n;
     f += n;
   }

@@ -16,11 +16,11 @@ void QX_FreeLinks(ModuleLink*& list) {
 }
 
 QX_ModuleBase::QX_ModuleBase(QX_EngineFace* engine, int inVoiceGroup)
-    : engine(engine),
+    : graph(&engine->graph()),
+      engine(engine),
       blockStartTime(engine->sampleClock()),
       blockSize(engine->maxBlock()),
-      moduleIndex(engine->graph().nextModuleIndex),
-      graph(&engine->graph()) {
+      moduleIndex(engine->graph().nextModuleIndex) {
   runState() = inVoiceGroup ? kVoiceOff : 0;
 }
 
@@ -112,7 +112,7 @@ void QX_ModuleBase::LinkWith(QX_ModuleBase* target, int32_t targetIndex, int16_t
 }
 
 void QX_ModuleBase::ProcessBlock(int64_t position, int64_t length) {
-  blockStartTime = engine->sampleClock();
+  blockStartTime = graph->sampleClock.load(std::memory_order_relaxed);
   const uint64_t end = blockStartTime + static_cast<uint64_t>(length);
   int64_t remaining = length;
   int64_t pos = position;

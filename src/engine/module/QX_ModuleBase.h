@@ -20,6 +20,25 @@ class QX_ModuleBase {
   // An audio routine: processes count samples from buffer position position.
   using Routine = void (QX_ModuleBase::*)(int64_t position, int64_t count);
 
+  // What ProcessBlock and the scheduler touch for every module each sub-block comes
+  // first, so that it shares the object's first cache lines; the pin arrays follow.
+ protected:
+  QX_GraphCore* const graph;
+
+ private:
+  Routine currentRoutine = &QX_ModuleBase::NullProcess;
+
+ public:
+  QX_LinkMsg* msgQueueHead = nullptr;  // the newest waiting message
+  QX_LinkMsg* msgQueueTail = nullptr;  // the oldest: the next to apply
+  QX_EngineFace* engine;
+  uint64_t blockStartTime;
+  int32_t blockSize;
+  int32_t typeId = -1;
+  int32_t moduleIndex;
+  int32_t programChanged = 0;
+  int32_t voiceNumber = 0;
+
   // [host: resume/suspend] Takes the next module slot of the engine's graph.
   QX_ModuleBase(QX_EngineFace* engine, int inVoiceGroup);
   QX_ModuleBase(const QX_ModuleBase&) = delete;
@@ -84,15 +103,6 @@ class QX_ModuleBase {
   int8_t guiLinkFlags[kGuiLinkSlots] = {};
   bool guiLinkSet[kGuiLinkSlots] = {};
   QX_ModuleBase* inputSources[kInputPins] = {};
-  QX_LinkMsg* msgQueueHead = nullptr;  // the newest waiting message
-  QX_LinkMsg* msgQueueTail = nullptr;  // the oldest: the next to apply
-  QX_EngineFace* engine;
-  uint64_t blockStartTime;
-  int32_t blockSize;
-  int32_t typeId = -1;
-  int32_t moduleIndex;
-  int32_t programChanged = 0;
-  int32_t voiceNumber = 0;
   ModuleLink* outputLinks[kOutputPins] = {};
 
  protected:
@@ -107,13 +117,11 @@ class QX_ModuleBase {
   // [audio or engine lock] The module at an index of the graph (creation order).
   QX_ModuleBase* moduleAt(int index) const { return graph->modules[index]; }
 
-  QX_GraphCore* const graph;
 
  private:
   void runRoutine(int64_t position, int64_t count);
   QX_LinkMsg* takeOldest();
 
-  Routine currentRoutine = &QX_ModuleBase::NullProcess;
   uint64_t ownedOutputs = 0;  // bit p: outputBuffers[p] was allocated here
   static_assert(kOutputPins <= 64);
 };
