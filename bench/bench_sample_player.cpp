@@ -17,11 +17,13 @@ using P = QX_DSP_DFD_Inst_SamplePlayback;
 constexpr int kRun = 128;
 
 enum Path { kCopy, kStepped, kLive };
+enum Frames { kMonoFloat, kMono16, kStereo16 };
 
-std::unique_ptr<PlayerRig> playingRig(int kind, Path path, bool stereo16) {
+std::unique_ptr<PlayerRig> playingRig(int kind, Path path, Frames frames) {
   std::vector<float> samples(2 * 44100);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * static_cast<float>((i * 7919) % 1000) / 1000.0f;
-  const dwkit::Entry e = stereo16 ? dwkit::entry16(samples, 2) : dwkit::entryFloat(samples, 1);
+  const dwkit::Entry e = frames == kMonoFloat ? dwkit::entryFloat(samples, 1)
+                                              : dwkit::entry16(samples, frames == kStereo16 ? 2 : 1);
   auto rig = std::make_unique<PlayerRig>(elementOf({e}));
   rig->toPlayer(1, P::kInLoop, 1);
   rig->toPlayer(1, P::kInInterpolation, kind);
@@ -32,8 +34,8 @@ std::unique_ptr<PlayerRig> playingRig(int kind, Path path, bool stereo16) {
   return rig;
 }
 
-void playerRuns(benchmark::State& state, Path path, bool stereo16) {
-  auto rig = playingRig(static_cast<int>(state.range(0)), path, stereo16);
+void playerRuns(benchmark::State& state, Path path, Frames frames) {
+  auto rig = playingRig(static_cast<int>(state.range(0)), path, frames);
   P& player = rig->player();
   for (auto _ : state) {
     player.ProcessBlock(0, kRun);
@@ -42,13 +44,15 @@ void playerRuns(benchmark::State& state, Path path, bool stereo16) {
   state.SetItemsProcessed(state.iterations() * kRun);
 }
 
-void BM_PlayerCopiesFrames(benchmark::State& state) { playerRuns(state, kCopy, false); }
-void BM_PlayerSteppedMonoFloat(benchmark::State& state) { playerRuns(state, kStepped, false); }
-void BM_PlayerSteppedStereo16(benchmark::State& state) { playerRuns(state, kStepped, true); }
-void BM_PlayerLiveRateMonoFloat(benchmark::State& state) { playerRuns(state, kLive, false); }
+void BM_PlayerCopiesFrames(benchmark::State& state) { playerRuns(state, kCopy, kMonoFloat); }
+void BM_PlayerSteppedMonoFloat(benchmark::State& state) { playerRuns(state, kStepped, kMonoFloat); }
+void BM_PlayerSteppedMono16(benchmark::State& state) { playerRuns(state, kStepped, kMono16); }
+void BM_PlayerSteppedStereo16(benchmark::State& state) { playerRuns(state, kStepped, kStereo16); }
+void BM_PlayerLiveRateMonoFloat(benchmark::State& state) { playerRuns(state, kLive, kMonoFloat); }
 BENCHMARK(BM_PlayerCopiesFrames)->Arg(P::kLinear);
 // Arguments: the interpolation kind, -1 (none) to 3 (Hermite4pt3o).
 BENCHMARK(BM_PlayerSteppedMonoFloat)->DenseRange(-1, 3);
+BENCHMARK(BM_PlayerSteppedMono16)->DenseRange(-1, 3);
 BENCHMARK(BM_PlayerSteppedStereo16)->DenseRange(-1, 3);
 BENCHMARK(BM_PlayerLiveRateMonoFloat)->Arg(P::kLinear)->Arg(P::kSpline5);
 

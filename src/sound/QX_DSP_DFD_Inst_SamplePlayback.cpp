@@ -23,14 +23,87 @@ struct Format {
   static float value(const uint8_t* data, int64_t frame, int channel) {
     const int64_t index = frame * Channels + channel;
     if constexpr (SixteenBit) {
-      int16_t s;
-      std::memcpy(&s, data + index * 2, sizeof s);
-      return static_cast<float>(s) * Player::kSixteenBitScale;
+      return static_cast<float>(raw16(data, index)) * Player::kSixteenBitScale;
     } else {
       float v;
       std::memcpy(&v, data + index * 4, sizeof v);
       return v;
     }
+  }
+  // The values of four frames (each frame[j] + offset), with the same conversion.
+  static __m128 four(const uint8_t* data, const int32_t* frame, int offset, int channel) {
+    int64_t index[4];
+    for (int j = 0; j < 4; ++j) index[j] = (static_cast<int64_t>(frame[j]) + offset) * Channels + channel;
+    if constexpr (SixteenBit) {
+      const __m128i s = _mm_set_epi32(raw16(data, index[3]), raw16(data, index[2]),
+                                      raw16(data, index[1]), raw16(data, index[0]));
+      return _mm_mul_ps(_mm_cvtepi32_ps(s), _mm_set1_ps(Player::kSixteenBitScale));
+    } else {
+      float v[4];
+      for (int j = 0; j < 4; ++j) std::memcpy(&v[j], data + index[j] * 4, sizeof(float));
+      return _mm_loadu_ps(v);
+    }
+  }
+  // y[k - first] = the values of frames frame[j] + k for k = first .. last, four lanes
+  // each. A mono entry's frames are adjacent, so the window of each lane is one load when
+  // it spans two or four frames; other windows gather value by value.
+  template <int First, int Last>
+  static void window(const uint8_t* data, const int32_t* frame, __m128* y) {
+    constexpr int kWidth = Last - First + 1;
+    const uint8_t* at[4];
+    for (int j = 0; j < 4; ++j)
+      at[j] = data + (static_cast<int64_t>(frame[j]) + First) * (SixteenBit ? 2 : 4);
+    if constexpr (Channels == 1 && SixteenBit && (kWidth == 2 || kWidth == 4)) {
+      __m128i w[4];
+      for (int j = 0; j < 4; ++j) w[j] = load<kWidth * 2>(at[j]);
+      const __m128 scale = _mm_set1_ps(Player::kSixteenBitScale);
+      // An int32 lane whose high half holds a value, sign-extended and scaled.
+      auto convert = [&](__m128i v) { return _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(v, 16)), scale); };
+      if constexpr (kWidth == 2) {
+        // Lane j's int32 holds frame f (low half) and f + 1 (high half).
+        const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w[0], w[1]), _mm_unpacklo_epi32(w[2], w[3]));
+        y[0] = convert(_mm_slli_epi32(pairs, 16));
+        y[1] = convert(pairs);
+      } else {
+        // A 4 x 4 transpose of int16: offsets 0, 1 of lanes 0..3, then offsets 2, 3.
+        const __m128i t01 = _mm_unpacklo_epi16(w[0], w[1]), t23 = _mm_unpacklo_epi16(w[2], w[3]);
+        const __m128i k01 = _mm_unpacklo_epi32(t01, t23), k23 = _mm_unpackhi_epi32(t01, t23);
+        y[0] = convert(_mm_unpacklo_epi16(k01, k01));
+        y[1] = convert(_mm_unpackhi_epi16(k01, k01));
+        y[2] = convert(_mm_unpacklo_epi16(k23, k23));
+        y[3] = convert(_mm_unpackhi_epi16(k23, k23));
+      }
+    } else if constexpr (Channels == 1 && !SixteenBit && kWidth == 2) {
+      const __m128 l01 = _mm_castsi128_ps(_mm_unpacklo_epi64(load<8>(at[0]), load<8>(at[1])));
+      const __m128 l23 = _mm_castsi128_ps(_mm_unpacklo_epi64(load<8>(at[2]), load<8>(at[3])));
+      y[0] = _mm_shuffle_ps(l01, l23, _MM_SHUFFLE(2, 0, 2, 0));
+      y[1] = _mm_shuffle_ps(l01, l23, _MM_SHUFFLE(3, 1, 3, 1));
+    } else if constexpr (Channels == 1 && !SixteenBit && kWidth == 4) {
+      __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(at[0]));
+      __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(at[1]));
+      __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(at[2]));
+      __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(at[3]));
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      y[0] = r0, y[1] = r1, y[2] = r2, y[3] = r3;
+    } else {
+      for (int k = First; k <= Last; ++k) y[k - First] = four(data, frame, k, 0);
+    }
+  }
+  // Bytes bytes from p into the low end of a register.
+  template <int Bytes>
+  static __m128i load(const uint8_t* p) {
+    if constexpr (Bytes == 4) {
+      int32_t v;
+      std::memcpy(&v, p, 4);
+      return _mm_cvtsi32_si128(v);
+    } else {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    }
+  }
+  static int16_t raw16(const uint8_t* data, int64_t index) {
+    int16_t s;
+    std::memcpy(&s, data + index * 2, sizeof s);
+    return s;
   }
 };
 using Mono32 = Format<1, false>;
@@ -47,39 +120,83 @@ constexpr int lastNeighbour(int kind) {
   return kind == Player::kSpline5 ? 3 : (kind == Player::kCubicHermite || kind == Player::kHermite4pt3o) ? 2 : kind == Player::kLinear ? 1 : 0;
 }
 
+// Four samples' values in SSE lanes, so that one interpolation formula serves a sample
+// and four: each lane takes the operations a single float would, in the same order.
+struct Lanes {
+  __m128 v;
+};
+inline Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.v, b.v)}; }
+inline Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline Lanes operator*(float a, Lanes b) { return {_mm_mul_ps(_mm_set1_ps(a), b.v)}; }
+inline Lanes operator*(Lanes a, float b) { return {_mm_mul_ps(a.v, _mm_set1_ps(b))}; }
+
+// The position of the i-th sample of a stretch at a constant step. While a position
+// stays below 2^29 frames, adding a float step to it is exact, so this is the sum the
+// sample-by-sample loop reaches.
+double positionAt(double start, float step, int64_t i) {
+  return static_cast<double>(i) * static_cast<double>(step) + start;
+}
+
+// How many samples from a position inside the entry, at most limit, stay before end.
+int64_t samplesBeforeEnd(double start, float step, double end, int64_t limit) {
+  const double estimate = std::ceil((end - start) / static_cast<double>(step));
+  int64_t n = estimate < static_cast<double>(limit) ? std::max<int64_t>(1, static_cast<int64_t>(estimate)) : limit;
+  while (n > 1 && positionAt(start, step, n - 1) >= end) --n;
+  while (n < limit && positionAt(start, step, n) < end) ++n;
+  return n;
+}
+
 // The fraction a position past the end had; 0 for one too large to have any.
 float fractionPast(double position) {
   const double fraction = position - std::floor(position);
   return fraction >= 0.0 && fraction < 1.0 ? static_cast<float>(fraction) : 0.0f;
 }
 
-}  // namespace
-
-template <int Kind>
-float Player::interpolate(const float* y, float x) {
-  if constexpr (Kind == kNone) {
+// One channel's value between frame 0 and 1 of y (y[-2] .. y[3] readable) at the
+// fraction x: a float, or four samples' in SSE lanes.
+template <int Kind, class T>
+T interpolate(const T* y, T x) {
+  if constexpr (Kind == Player::kNone) {
     return y[0];
-  } else if constexpr (Kind == kLinear) {
+  } else if constexpr (Kind == Player::kLinear) {
     return y[0] + (y[1] - y[0]) * x;
-  } else if constexpr (Kind == kSpline5) {
-    const float a1 = 16.0f * (y[1] - y[-1]) + 2.0f * (y[-2] - y[2]);
-    const float a2 = 16.0f * (y[1] + y[-1]) - y[-2] - 30.0f * y[0] - y[2];
-    const float a3 = 66.0f * y[1] - 70.0f * y[0] - 33.0f * y[2] + 39.0f * y[-1] + 7.0f * y[3] - 9.0f * y[-2];
-    const float a4 = 126.0f * y[0] - 124.0f * y[1] + 61.0f * y[2] - 64.0f * y[-1] - 12.0f * y[3] + 13.0f * y[-2];
-    const float a5 = 50.0f * (y[1] - y[0]) + 25.0f * (y[-1] - y[2]) + 5.0f * (y[3] - y[-2]);
+  } else if constexpr (Kind == Player::kSpline5) {
+    const T a1 = 16.0f * (y[1] - y[-1]) + 2.0f * (y[-2] - y[2]);
+    const T a2 = 16.0f * (y[1] + y[-1]) - y[-2] - 30.0f * y[0] - y[2];
+    const T a3 = 66.0f * y[1] - 70.0f * y[0] - 33.0f * y[2] + 39.0f * y[-1] + 7.0f * y[3] - 9.0f * y[-2];
+    const T a4 = 126.0f * y[0] - 124.0f * y[1] + 61.0f * y[2] - 64.0f * y[-1] - 12.0f * y[3] + 13.0f * y[-2];
+    const T a5 = 50.0f * (y[1] - y[0]) + 25.0f * (y[-1] - y[2]) + 5.0f * (y[3] - y[-2]);
     return y[0] + x * 0.041666668f * (a1 + x * (a2 + x * (a3 + x * (a4 + x * a5))));
-  } else if constexpr (Kind == kCubicHermite) {
-    const float c1 = 0.5f * (y[1] - y[-1]);
-    const float c2 = 2.0f * y[1] + y[-1] - 0.5f * (5.0f * y[0] + y[2]);
-    const float c3 = 0.5f * (3.0f * (y[0] - y[1]) - y[-1] + y[2]);
+  } else if constexpr (Kind == Player::kCubicHermite) {
+    const T c1 = 0.5f * (y[1] - y[-1]);
+    const T c2 = 2.0f * y[1] + y[-1] - 0.5f * (5.0f * y[0] + y[2]);
+    const T c3 = 0.5f * (3.0f * (y[0] - y[1]) - y[-1] + y[2]);
     return ((c3 * x + c2) * x + c1) * x + y[0];
   } else {
-    const float c1 = 0.5f * (y[1] - y[-1]);
-    const float c2 = y[-1] - 2.5f * y[0] + 2.0f * y[1] - 0.5f * y[2];
-    const float c3 = 1.5f * (y[0] - y[1]) + 0.5f * (y[2] - y[-1]);
+    const T c1 = 0.5f * (y[1] - y[-1]);
+    const T c2 = y[-1] - 2.5f * y[0] + 2.0f * y[1] - 0.5f * y[2];
+    const T c3 = 1.5f * (y[0] - y[1]) + 0.5f * (y[2] - y[-1]);
     return ((c3 * x + c2) * x + c1) * x + y[0];
   }
 }
+
+// The interpolated value of the frame f + x, on both outputs (mono: the same).
+template <class F, int Kind>
+void oneFrame(const uint8_t* data, int64_t f, float x, float& left, float& right) {
+  constexpr int kFirst = firstNeighbour(Kind), kLast = lastNeighbour(Kind);
+  float out[F::kChannels];
+  for (int c = 0; c < F::kChannels; ++c) {
+    float y[6];
+    for (int k = kFirst; k <= kLast; ++k) y[k + 2] = F::value(data, f + k, c);
+    out[c] = interpolate<Kind>(y + 2, x);
+  }
+  left = out[0];
+  right = out[F::kChannels - 1];
+}
+
+}  // namespace
+
 
 Player::QX_DSP_DFD_Inst_SamplePlayback(QX_EngineFace* engine, int inVoiceGroup,
                                        QX_VoiceAllocator* allocator, int voice)
@@ -235,7 +352,6 @@ void Player::play(int64_t position, int64_t count) {
 // fraction it had is read once, then dropped) or ends it.
 template <class F, int Kind, bool LiveRate>
 int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count) {
-  constexpr int kFirst = firstNeighbour(Kind), kLast = lastNeighbour(Kind);
   // Locals, so that the stores to the outputs cannot make the compiler reload them.
   const uint8_t* const data = sampleData;
   const double end = endFrame;
@@ -246,6 +362,16 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
   double pos = playPosition;
   int64_t i = 0;
   for (; i < count; ++i) {
+    if constexpr (!LiveRate) {
+      // Inside the entry at a constant forward step: the stretch up to the end at once.
+      if (fixedStep > 0.0f && pos >= 0.0 && pos < end) {
+        const int64_t n = samplesBeforeEnd(pos, fixedStep, end, count - i);
+        constantStretch<F, Kind>(l + i, r + i, pos, fixedStep, n);
+        pos = positionAt(pos, fixedStep, n);
+        i += n - 1;
+        continue;
+      }
+    }
     double base;
     int64_t f;
     float x;
@@ -261,19 +387,54 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
     } else {
       break;
     }
-    float out[F::kChannels];
-    for (int c = 0; c < F::kChannels; ++c) {
-      float y[6];
-      for (int k = kFirst; k <= kLast; ++k) y[k + 2] = F::value(data, f + k, c);
-      out[c] = interpolate<Kind>(y + 2, x);
-    }
-    l[i] = out[0];
-    r[i] = out[F::kChannels - 1];
+    oneFrame<F, Kind>(data, f, x, l[i], r[i]);
     const float step = LiveRate ? rate[i] * ratio : fixedStep;
     pos = base + step;
   }
   playPosition = pos;
   return i;
+}
+
+// n samples at a constant step from a position whose n steps all stay inside the entry,
+// four at a time, with the products of the one-by-one loop.
+template <class F, int Kind>
+void Player::constantStretch(float* l, float* r, double start, float step, int64_t n) const {
+  constexpr int kFirst = firstNeighbour(Kind), kLast = lastNeighbour(Kind);
+  const uint8_t* const data = sampleData;
+  const __m128d step2 = _mm_set1_pd(static_cast<double>(step)), start2 = _mm_set1_pd(start);
+  // Sample indexes as doubles: counting up by 4 is exact.
+  __m128d indexLo = _mm_set_pd(1.0, 0.0), indexHi = _mm_set_pd(3.0, 2.0);
+  const __m128d four = _mm_set1_pd(4.0);
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128d lo = _mm_add_pd(_mm_mul_pd(indexLo, step2), start2);
+    const __m128d hi = _mm_add_pd(_mm_mul_pd(indexHi, step2), start2);
+    indexLo = _mm_add_pd(indexLo, four);
+    indexHi = _mm_add_pd(indexHi, four);
+    const __m128i flo = _mm_cvttpd_epi32(lo), fhi = _mm_cvttpd_epi32(hi);
+    alignas(16) int32_t frame[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(frame), _mm_unpacklo_epi64(flo, fhi));
+    const Lanes x{_mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(lo, _mm_cvtepi32_pd(flo))),
+                                _mm_cvtpd_ps(_mm_sub_pd(hi, _mm_cvtepi32_pd(fhi))))};
+    Lanes out[F::kChannels];
+    for (int c = 0; c < F::kChannels; ++c) {
+      __m128 v[6];
+      if (F::kChannels == 1) F::template window<kFirst, kLast>(data, frame, v + kFirst + 2);
+      else
+        for (int k = kFirst; k <= kLast; ++k) v[k + 2] = F::four(data, frame, k, c);
+      Lanes y[6];
+      for (int k = kFirst; k <= kLast; ++k) y[k + 2] = {v[k + 2]};
+      out[c] = interpolate<Kind>(y + 2, x);
+    }
+    _mm_storeu_ps(l + i, out[0].v);
+    _mm_storeu_ps(r + i, out[F::kChannels - 1].v);
+  }
+  for (; i < n; ++i) {
+    const double pos = positionAt(start, step, i);
+    const auto f = static_cast<int64_t>(pos);
+    const auto x = static_cast<float>(pos - static_cast<double>(f));
+    oneFrame<F, Kind>(data, f, x, l[i], r[i]);
+  }
 }
 
 // Whole frames, one per output sample, checked against the end only where a stretch of

@@ -87,15 +87,13 @@ class QX_DSP_DFD_Inst_SamplePlayback : public QX_DSPModule {
   void SubProcess_SLEEP(int64_t position, int64_t count);
 
  private:
-  // One channel's value between frame 0 and 1 of y (y[-2] .. y[3] readable) at the
-  // fraction x.
-  template <int Kind>
-  static float interpolate(const float* y, float x);
   using Play = void (QX_DSP_DFD_Inst_SamplePlayback::*)(int64_t, int64_t);
   template <class Format, int Kind>
   void play(int64_t position, int64_t count);
   template <class Format, int Kind, bool LiveRate>
   int64_t playStepped(float* left, float* right, int64_t position, int64_t count);
+  template <class Format, int Kind>
+  void constantStretch(float* left, float* right, double start, float step, int64_t n) const;
   template <class Format>
   int64_t copyFrames(float* left, float* right, int64_t count);
   static Play routineFor(int32_t interpolation, int channels, bool sixteenBit);
