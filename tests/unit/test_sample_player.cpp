@@ -454,6 +454,35 @@ TEST(SamplePlayer, PositionBelowFrameZeroOrNaNEndsTheNote) {
   }
 }
 
+// A constant step that is no simple fraction (a 44,100 Hz entry at 48,000 Hz) from a start
+// offset between frames, looping over the entry's end: every sample reads the position
+// the one-by-one sum of the steps reaches, wraps included, in any run lengths.
+TEST(SamplePlayer, ConstantStepFollowsTheSumOfItsSteps) {
+  PlayerRigOptions options;
+  options.sampleRate = 48000.0f;
+  const dwkit::Entry ramp = rampEntry(300);
+  const float step = 0.1f * (44100.0f / 48000.0f * 10.0f);
+  std::vector<double> expected;
+  double pos = 44100.0 * (static_cast<double>(0.37f) * 10.0) / 1000.0;
+  for (int i = 0; i < 1000; ++i) {
+    double base = pos;
+    if (pos >= 300) base = 0, pos = pos - std::floor(pos);
+    const auto f = static_cast<int64_t>(std::floor(pos));
+    const double x = pos - static_cast<double>(f), y0 = f / 1024.0, y1 = f + 1 < 300 ? (f + 1) / 1024.0 : 0.0;
+    expected.push_back(y0 + (y1 - y0) * x);
+    pos = base + step;
+  }
+  for (int hostBlock : {128, 37, 1}) {
+    PlayerRig rig(elementOf({ramp}), options);
+    rig.toPlayer(1, P::kInStartOffset, 0, 0.37f);
+    rig.toPlayer(1, P::kInLoop, 1);
+    rig.note(1);
+    rig.rate(1, 0.1f);
+    const auto out = rig.render(1000, hostBlock);
+    for (int i = 0; i < 1000; ++i) ASSERT_NEAR(out[0][i], expected[i], 1e-6) << "blocks of " << hostBlock << ", sample " << i;
+  }
+}
+
 // Notes, rate changes, a loop, a start offset and a new element at samples that fall
 // anywhere in the host's blocks render alike whatever the blocks' length.
 TEST(SamplePlayer, HostBlockLengthChangesNoSample) {
