@@ -68,17 +68,19 @@ bool runnable(int32_t state) { return state == 0 || (state & QX_GraphCore::kQueu
 
 // Every module that computes, or that has a message waiting, in creation order. The scan
 // takes sixteen run-state words at a time, so a graph at rest skips its sleeping and
-// voice-off modules sixteen at a go; a module may wake or queue the later modules of its
-// sixteen (a voice allocator starting a voice), so their words are read again after it
-// runs.
+// voice-off modules sixteen at a go; a module may wake, queue or end the later modules of
+// its sixteen (a voice allocator starting a voice), so after a run that changed any
+// module's state their words are read again.
 void QX_ModuleGraph::runSubBlock(int64_t length) {
   const auto position = static_cast<int64_t>(ringPosition);
   int i = 0;
   for (; i + 16 <= moduleCount; i += 16) {
     for (unsigned mask = runnableOfSixteen(&moduleState[i]); mask;) {
       const int k = __builtin_ctz(mask);
+      const uint32_t changes = stateChanges;
       modules[i + k]->ProcessBlock(position, length);
-      mask = runnableOfSixteen(&moduleState[i]) & (0xFFFEu << k) & 0xFFFFu;
+      if (stateChanges == changes) mask &= mask - 1;
+      else mask = runnableOfSixteen(&moduleState[i]) & (0xFFFEu << k) & 0xFFFFu;
     }
   }
   for (; i < moduleCount; ++i)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace qx::envelope {
 
@@ -16,14 +17,24 @@ struct Glide {
   float step = 0.0f;    // what each of them adds to x, exactly
 };
 
+// The spacing of the floats in the octave of a normal x: 2^(biased exponent - 150), made
+// from the bits (the envelopes ask for it several times a run).
+inline double floatSpacing(float x) {
+  uint32_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const uint64_t biased = (bits >> 23) & 0xFFu;
+  const uint64_t spacing = (biased + (1023 - 150)) << 52;
+  double unit;
+  std::memcpy(&unit, &spacing, sizeof unit);
+  return unit;
+}
+
 // The stretch from x (> 0) for a ramp of d (not 0): samples whose sums x + d stay a whole
 // unit inside x's octave, so that neither an octave edge nor the level 1 or 0 (the ends
 // of the attack and the decay) lies within it.
 inline Glide glideFrom(float x, float d) {
   if (!std::isnormal(x) || x < 0.0f || (d > 0.0f && x >= 1.0f)) return {};
-  int e = 0;
-  std::frexp(x, &e);                           // x in [2^(e-1), 2^e)
-  const double unit = std::ldexp(1.0, e - 24);  // the spacing of the floats there
+  const double unit = floatSpacing(x);  // the spacing of the floats in x's octave
   const double t = static_cast<double>(d) / unit;
   const double whole = std::floor(t);
   if (t - whole == 0.5) return {};  // a halfway sum rounds by the last bit of x

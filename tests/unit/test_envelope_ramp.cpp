@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -105,5 +107,16 @@ TEST(EnvelopeRamp, RandomRampsMatchSampleBySample) {
     const float d = (n & 1) ? magnitude : -magnitude;
     expectSameLevels(x, d, 3000);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The spacing of the floats taken from the bits is the library's, from the smallest
+// normal float to the largest.
+TEST(EnvelopeRamp, FloatSpacingFromTheBits) {
+  for (float x : {std::numeric_limits<float>::min(), 1e-30f, 0.001f, 0.4999999f, 0.5f, 0.75f, 1.0f, 3.0f,
+                  std::numeric_limits<float>::max()}) {
+    int e = 0;
+    std::frexp(x, &e);
+    EXPECT_EQ(qx::envelope::floatSpacing(x), std::ldexp(1.0, e - 24)) << x;
   }
 }

@@ -31,6 +31,10 @@ struct QX_GraphCore {
   int32_t moduleState[qx::kMaxModules];
   int moduleCount = 0;
   int nextModuleIndex = 0;  // the index the next module built gets
+  // [audio or engine lock] Counts the times one module changed another's run state (a
+  // first message queued, a voice switched on or off): while it stands still, the
+  // scheduler's view of the states it has read holds.
+  uint32_t stateChanges = 0;
 
   // [audio or engine lock] Every queued message comes from here; sized at each build.
   QX_MessagePool messagePool;

@@ -41,7 +41,10 @@ float* QX_ModuleBase::allocateOutputBuffer(int16_t pin) {
 
 void QX_ModuleBase::NullProcess(int64_t, int64_t) { runState() |= kAsleep; }
 void QX_ModuleBase::SubProcess(int64_t, int64_t) { runState() |= kAsleep; }
-void QX_ModuleBase::Voice_Off() { runState() |= kVoiceOff; }
+void QX_ModuleBase::Voice_Off() {
+  runState() |= kVoiceOff;
+  ++graph->stateChanges;
+}
 
 void QX_ModuleBase::runRoutine(int64_t position, int64_t count) {
   if (count > 0 && (runState() & QX_GraphCore::kEmptySlot) == 0)
@@ -56,7 +59,11 @@ void QX_ModuleBase::AddLinkMsg(uint64_t time, int16_t inPin, int16_t active, int
     return;
   }
   *m = QX_LinkMsg{time, inPin, active, intValue, floatValue, pointer, nullptr, nullptr};
-  runState() |= QX_GraphCore::kQueued;
+  int32_t& state = runState();
+  if (!(state & QX_GraphCore::kQueued)) {
+    state |= QX_GraphCore::kQueued;
+    ++graph->stateChanges;
+  }
   if (!msgQueueHead) {
     msgQueueHead = msgQueueTail = m;
     return;
@@ -111,9 +118,16 @@ void QX_ModuleBase::LinkWith(QX_ModuleBase* target, int32_t targetIndex, int16_t
   target->SetInPtr(inPin, outputBuffers[outPin]);
 }
 
+// Most runs have no message due: they go straight to the routine, and only a run with
+// one pays for the loop below.
 void QX_ModuleBase::ProcessBlock(int64_t position, int64_t length) {
   blockStartTime = graph->sampleClock.load(std::memory_order_relaxed);
   const uint64_t end = blockStartTime + static_cast<uint64_t>(length);
+  if (msgQueueTail && msgQueueTail->time < end) return processWithMessages(position, length, end);
+  runRoutine(position, length);
+}
+
+void QX_ModuleBase::processWithMessages(int64_t position, int64_t length, uint64_t end) {
   int64_t remaining = length;
   int64_t pos = position;
   while (msgQueueTail && msgQueueTail->time < end) {

@@ -120,6 +120,7 @@ class QX_ModuleBase {
 
  private:
   void runRoutine(int64_t position, int64_t count);
+  [[gnu::noinline]] void processWithMessages(int64_t position, int64_t length, uint64_t end);
   QX_LinkMsg* takeOldest();
 
   uint64_t ownedOutputs = 0;  // bit p: outputBuffers[p] was allocated here

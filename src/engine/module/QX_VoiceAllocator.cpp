@@ -88,6 +88,7 @@ void QX_VoiceAllocator::Voice_ON(int16_t voice) {
   // Run-state words sit by module index; a note start touches only the voice's own.
   int32_t* state = graph->moduleState + firstVoiceModule + voice * modulesPerVoice;
   for (int m = 0; m < modulesPerVoice; ++m) state[m] &= ~kVoiceOff;
+  ++graph->stateChanges;
 }
 
 void QX_VoiceAllocator::Voice_OFF(int16_t voice) {
