@@ -55,9 +55,10 @@ class QX_VoiceAllocator : public QX_ModuleBase {
   // Own operations, in the order both allocator classes share.
   // [audio] Sets the asleep bit; no allocator selects it.
   virtual void SubProcess_SLEEP(int64_t position, int64_t count);
-  // [audio] One voice's flag word (the collector reads and changes them).
-  virtual uint32_t GetVoiceFlag(int16_t voice) { return voiceFlags[voice]; }
-  virtual void SetVoiceFlag(int16_t voice, uint32_t flag) { voiceFlags[voice] = flag; }
+  // [audio] One voice's flag word (the collector reads and changes them). Final, so the
+  // collector's look at every voice each run compiles to plain loads.
+  virtual uint32_t GetVoiceFlag(int16_t voice) final { return voiceFlags[voice]; }
+  virtual void SetVoiceFlag(int16_t voice, uint32_t flag) final { voiceFlags[voice] = flag; }
   // [audio] Sends over an output's links to one voice only: each link's target
   // index + voice * step.
   virtual void SendMsg(uint64_t time, int16_t voice, int16_t outPin, int16_t active,
