@@ -63,7 +63,8 @@ void usage(std::FILE* to) {
                "  --time-log FILE      write the plug-in's time requests: 'frame filter' lines\n"
                "  --outputs16          write all 16 outputs (default: a stereo mix)\n"
                "  --cpu                report the CPU time of the plug-in's audio callback:\n"
-               "                       CPU s per audio s, mean and worst block\n"
+               "                       CPU s per audio s, mean and worst block (the cost\n"
+               "                       of reading the clock taken out)\n"
                "  -h, --help           print this help\n",
                d.plugin.c_str(), kRateLimits.low, kRateLimits.high, d.rate, kBlockLimits.low,
                kBlockLimits.high, d.block, kSecondsLimits.low, kSecondsLimits.high, d.seconds,

@@ -257,15 +257,31 @@ double threadCpuSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
+// What reading the thread's CPU clock twice costs with nothing between: on a virtual
+// machine the reading is a system call of about half a microsecond, which each block's
+// figure would otherwise include. The least of many tries, taken once.
+double clockReadingCost() {
+  static const double cost = [] {
+    double least = 1.0;
+    for (int i = 0; i < 2000; ++i) {
+      const double a = threadCpuSeconds();
+      least = std::min(least, threadCpuSeconds() - a);
+    }
+    return least;
+  }();
+  return cost;
+}
+
 }  // namespace
 
 void OfflineHost::processBlock(float** outputs, VstInt32 frames) {
   applyDueTransportChanges();
   sendDueEvents(frames);
   if (measureCpu && frames > 0) {
+    const double overhead = clockReadingCost();
     const double start = threadCpuSeconds();
     plugin->processReplacing(plugin, nullptr, outputs, frames);
-    const double used = threadCpuSeconds() - start;
+    const double used = std::max(0.0, threadCpuSeconds() - start - overhead);
     const double length = frames / static_cast<double>(sampleRate);
     cpu.cpuSeconds += used;
     cpu.audioSeconds += length;
