@@ -48,19 +48,21 @@ void QX_ModuleGraph::process(float** outputs, int frames) {
 namespace {
 
 // Bits 0..15: which of the sixteen run-state words at states compute (word 0) or hold a
-// waiting message.
-unsigned runnableOfFour(const int32_t* states) {
-  const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(states));
-  const __m128i queued = _mm_set1_epi32(QX_GraphCore::kQueued);
-  const __m128i computes = _mm_cmpeq_epi32(s, _mm_setzero_si128());
-  const __m128i waits = _mm_cmpeq_epi32(_mm_and_si128(s, queued), queued);
-  return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(computes, waits))));
+// waiting message. The words hold only the three state bits, so they pack into sixteen
+// bytes without loss and one compare of the bytes answers for all sixteen.
+unsigned runnableOfSixteen(const int32_t* states) {
+  const auto* words = reinterpret_cast<const __m128i*>(states);
+  const __m128i low = _mm_packs_epi32(_mm_loadu_si128(words), _mm_loadu_si128(words + 1));
+  const __m128i high = _mm_packs_epi32(_mm_loadu_si128(words + 2), _mm_loadu_si128(words + 3));
+  const __m128i bytes = _mm_packus_epi16(low, high);
+  const __m128i queued = _mm_set1_epi8(static_cast<char>(QX_GraphCore::kQueued));
+  const __m128i computes = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+  const __m128i waits = _mm_cmpeq_epi8(_mm_and_si128(bytes, queued), queued);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(computes, waits)));
 }
 
-unsigned runnableOfSixteen(const int32_t* states) {
-  return runnableOfFour(states) | runnableOfFour(states + 4) << 4 |
-         runnableOfFour(states + 8) << 8 | runnableOfFour(states + 12) << 12;
-}
+static_assert((QX_GraphCore::kAsleep | QX_GraphCore::kVoiceOff | QX_GraphCore::kQueued) < 128,
+              "the run-state bits must pack into a byte");
 
 bool runnable(int32_t state) { return state == 0 || (state & QX_GraphCore::kQueued); }
 
