@@ -68,23 +68,47 @@ bool runnable(int32_t state) { return state == 0 || (state & QX_GraphCore::kQueu
 
 }  // namespace
 
+// Moves (i, mask) on to the first group from i whose mask is not empty: i reaches whole
+// (the end of the graph's whole groups of sixteen) when none is.
+void QX_ModuleGraph::seekRunnable(int& i, unsigned& mask, int whole) const {
+  while (!mask && (i += 16) < whole) mask = runnableOfSixteen(&moduleState[i]);
+}
+
+// Asks for the first cache lines of a module while the one before it runs: a run starts
+// with its object's fields, which the sub-block's other work has pushed out of the cache.
+void QX_ModuleGraph::prefetchModule(const QX_ModuleBase* module) {
+  const char* at = reinterpret_cast<const char*>(module);
+  for (int line = 0; line < 3; ++line) _mm_prefetch(at + 64 * line, _MM_HINT_T0);
+}
+
 // Every module that computes, or that has a message waiting, in creation order. The scan
 // takes sixteen run-state words at a time, so a graph at rest skips its sleeping and
-// voice-off modules sixteen at a go; a module may wake, queue or end the later modules of
-// its sixteen (a voice allocator starting a voice), so after a run that changed any
-// module's state their words are read again.
+// voice-off modules sixteen at a go, and it finds the module after the one that runs
+// before that one starts, to fetch its object meanwhile. A module may wake, queue or end
+// later modules (a voice allocator starting a voice), so after a run that changed any
+// module's state the scan goes on from the words as they are now.
 void QX_ModuleGraph::runSubBlock(int64_t length) {
   const auto position = static_cast<int64_t>(ringPosition);
+  const int whole = moduleCount & ~15;
   int i = 0;
-  for (; i + 16 <= moduleCount; i += 16) {
-    for (unsigned mask = runnableOfSixteen(&moduleState[i]); mask;) {
-      const int k = __builtin_ctz(mask);
-      const uint32_t changes = stateChanges;
-      modules[i + k]->ProcessBlock(position, length);
-      if (stateChanges == changes) mask &= mask - 1;
-      else mask = runnableOfSixteen(&moduleState[i]) & (0xFFFEu << k) & 0xFFFFu;
+  unsigned mask = whole > 0 ? runnableOfSixteen(&moduleState[0]) : 0;
+  seekRunnable(i, mask, whole);
+  while (i < whole) {
+    const int k = __builtin_ctz(mask);
+    int nextGroup = i;
+    unsigned nextMask = mask & (mask - 1);
+    seekRunnable(nextGroup, nextMask, whole);
+    if (nextGroup < whole) prefetchModule(modules[nextGroup + __builtin_ctz(nextMask)]);
+    const uint32_t changes = stateChanges;
+    modules[i + k]->ProcessBlock(position, length);
+    if (stateChanges == changes) {
+      i = nextGroup;
+      mask = nextMask;
+    } else {
+      mask = runnableOfSixteen(&moduleState[i]) & (0xFFFEu << k) & 0xFFFFu;
+      seekRunnable(i, mask, whole);
     }
   }
-  for (; i < moduleCount; ++i)
+  for (i = whole; i < moduleCount; ++i)
     if (runnable(moduleState[i])) modules[i]->ProcessBlock(position, length);
 }

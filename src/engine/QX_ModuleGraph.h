@@ -99,6 +99,8 @@ class QX_ModuleGraph : public QX_GraphCore {
   void postToInbox(const QX_InboxMessage& message);
   uint64_t deliveryTime(const QX_InboxMessage& message) const;
   void runSubBlock(int64_t length);
+  void seekRunnable(int& i, unsigned& mask, int whole) const;
+  static void prefetchModule(const QX_ModuleBase* module);
 
   std::mutex& engineLock;
   QX_TagValues& values;

@@ -20,7 +20,15 @@ QX_ModuleBase::QX_ModuleBase(QX_EngineFace* engine, int inVoiceGroup)
       engine(engine),
       blockStartTime(engine->sampleClock()),
       blockSize(engine->maxBlock()),
-      moduleIndex(engine->graph().nextModuleIndex) {
+      moduleIndex(engine->graph().nextModuleIndex),
+      pins(std::make_unique<Pins>()),
+      outputBuffers(pins->outputBuffers),
+      inputPointers(pins->inputPointers),
+      guiLinkTags(pins->guiLinkTags),
+      guiLinkFlags(pins->guiLinkFlags),
+      guiLinkSet(pins->guiLinkSet),
+      inputSources(pins->inputSources),
+      outputLinks(pins->outputLinks) {
   runState() = inVoiceGroup ? kVoiceOff : 0;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 
 #include "QX_EngineFace.h"
@@ -97,13 +98,30 @@ class QX_ModuleBase {
   // sample after the clock restarts.
   void rewindPendingMessages();
 
-  float* outputBuffers[kOutputPins] = {};
-  void* inputPointers[kInputPins] = {};
-  int16_t guiLinkTags[kGuiLinkSlots] = {};
-  int8_t guiLinkFlags[kGuiLinkSlots] = {};
-  bool guiLinkSet[kGuiLinkSlots] = {};
-  QX_ModuleBase* inputSources[kInputPins] = {};
-  ModuleLink* outputLinks[kOutputPins] = {};
+  // The pin arrays, about 2.5 KB, live in a block of their own: the audio routines
+  // touch them only when they send a message, and with them out of the object a module's
+  // own state shares the cache lines and pages of the fields above.
+  struct Pins {
+    float* outputBuffers[kOutputPins] = {};
+    void* inputPointers[kInputPins] = {};
+    int16_t guiLinkTags[kGuiLinkSlots] = {};
+    int8_t guiLinkFlags[kGuiLinkSlots] = {};
+    bool guiLinkSet[kGuiLinkSlots] = {};
+    QX_ModuleBase* inputSources[kInputPins] = {};
+    ModuleLink* outputLinks[kOutputPins] = {};
+  };
+
+ private:
+  std::unique_ptr<Pins> pins;
+
+ public:
+  float* (&outputBuffers)[kOutputPins];
+  void* (&inputPointers)[kInputPins];
+  int16_t (&guiLinkTags)[kGuiLinkSlots];
+  int8_t (&guiLinkFlags)[kGuiLinkSlots];
+  bool (&guiLinkSet)[kGuiLinkSlots];
+  QX_ModuleBase* (&inputSources)[kInputPins];
+  ModuleLink* (&outputLinks)[kOutputPins];
 
  protected:
   // Allocates a zeroed buffer of maxBlock + 4 floats for an output, once.
