@@ -181,9 +181,10 @@ T interpolate(const T* y, T x) {
   }
 }
 
-// The interpolated value of the frame f + x, on both outputs (mono: the same).
+// The interpolated value of the frame f + x, on both outputs (mono: the same); right is
+// null while nothing reads that output.
 template <class F, int Kind>
-void oneFrame(const uint8_t* data, int64_t f, float x, float& left, float& right) {
+void oneFrame(const uint8_t* data, int64_t f, float x, float* left, float* right) {
   constexpr int kFirst = firstNeighbour(Kind), kLast = lastNeighbour(Kind);
   float out[F::kChannels];
   for (int c = 0; c < F::kChannels; ++c) {
@@ -191,8 +192,8 @@ void oneFrame(const uint8_t* data, int64_t f, float x, float& left, float& right
     for (int k = kFirst; k <= kLast; ++k) y[k + 2] = F::value(data, f + k, c);
     out[c] = interpolate<Kind>(y + 2, x);
   }
-  left = out[0];
-  right = out[F::kChannels - 1];
+  *left = out[0];
+  if (right) *right = out[F::kChannels - 1];
 }
 
 }  // namespace
@@ -226,6 +227,7 @@ void Player::SetInPtr(int16_t inPin, void* pointer) {
 
 void Player::OutputLinked(int16_t outPin) {
   if (outPin == kOutUserByte) userByteLinked = true;
+  if (outPin == kOutRight) rightLinked = true;
 }
 
 void Player::UpdateInputs(QX_LinkMsg* m, int64_t position) {
@@ -335,14 +337,14 @@ template <class F, int Kind>
 void Player::play(int64_t position, int64_t count) {
   announceBoth(1);
   float* l = left + position;
-  float* r = right + position;
+  float* r = rightLinked ? right + position : nullptr;
   int64_t written;
   if (rateLive) written = playStepped<F, Kind, true>(l, r, position, count);
   else if (unity) written = copyFrames<F>(l, r, count);
   else written = playStepped<F, Kind, false>(l, r, position, count);
   if (written == count) return;
   qx::block::fill(l + written, count - written, 0.0f);
-  qx::block::fill(r + written, count - written, 0.0f);
+  if (r) qx::block::fill(r + written, count - written, 0.0f);
   useRoutine(&Player::SubProcess_ZERO);
 }
 
@@ -366,7 +368,7 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
       // Inside the entry at a constant forward step: the stretch up to the end at once.
       if (fixedStep > 0.0f && pos >= 0.0 && pos < end) {
         const int64_t n = samplesBeforeEnd(pos, fixedStep, end, count - i);
-        constantStretch<F, Kind>(l + i, r + i, pos, fixedStep, n);
+        constantStretch<F, Kind>(l + i, r ? r + i : nullptr, pos, fixedStep, n);
         pos = positionAt(pos, fixedStep, n);
         i += n - 1;
         continue;
@@ -387,7 +389,7 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
     } else {
       break;
     }
-    oneFrame<F, Kind>(data, f, x, l[i], r[i]);
+    oneFrame<F, Kind>(data, f, x, l + i, r ? r + i : nullptr);
     const float step = LiveRate ? rate[i] * ratio : fixedStep;
     pos = base + step;
   }
@@ -427,13 +429,13 @@ void Player::constantStretch(float* l, float* r, double start, float step, int64
       out[c] = interpolate<Kind>(y + 2, x);
     }
     _mm_storeu_ps(l + i, out[0].v);
-    _mm_storeu_ps(r + i, out[F::kChannels - 1].v);
+    if (r) _mm_storeu_ps(r + i, out[F::kChannels - 1].v);
   }
   for (; i < n; ++i) {
     const double pos = positionAt(start, step, i);
     const auto f = static_cast<int64_t>(pos);
     const auto x = static_cast<float>(pos - static_cast<double>(f));
-    oneFrame<F, Kind>(data, f, x, l[i], r[i]);
+    oneFrame<F, Kind>(data, f, x, l + i, r ? r + i : nullptr);
   }
 }
 
@@ -454,13 +456,15 @@ void copyRun(float* l, float* r, const uint8_t* data, int64_t f, int64_t n) {
       const __m128 a = _mm_mul_ps(lo, scale), b = _mm_mul_ps(hi, scale);
       _mm_storeu_ps(l + k, a);
       _mm_storeu_ps(l + k + 4, b);
-      _mm_storeu_ps(r + k, a);
-      _mm_storeu_ps(r + k + 4, b);
+      if (r) {
+        _mm_storeu_ps(r + k, a);
+        _mm_storeu_ps(r + k + 4, b);
+      }
     }
   }
   for (; k < n; ++k) {
     l[k] = F::value(data, f + k, 0);
-    r[k] = F::value(data, f + k, F::kChannels - 1);
+    if (r) r[k] = F::value(data, f + k, F::kChannels - 1);
   }
 }
 
@@ -486,7 +490,7 @@ int64_t Player::copyFrames(float* l, float* r, int64_t count) {
       f = loopStart;
     }
     const int64_t n = std::min(count - i, end - f);
-    copyRun<F>(l + i, r + i, data, f, n);
+    copyRun<F>(l + i, r ? r + i : nullptr, data, f, n);
     i += n;
     f += n;
   }
@@ -524,7 +528,7 @@ void Player::SubProcess_ZERO(int64_t position, int64_t count) {
     notify(kNoticeStop);
   }
   qx::block::fill(left + position, count, 0.0f);
-  qx::block::fill(right + position, count, 0.0f);
+  if (rightLinked) qx::block::fill(right + position, count, 0.0f);
   if (holdRunsOut(count)) {
     useRoutine(&Player::SubProcess_SLEEP);
     sleepNow();

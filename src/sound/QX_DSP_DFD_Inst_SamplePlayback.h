@@ -54,7 +54,8 @@ class QX_DSP_DFD_Inst_SamplePlayback : public QX_DSPModule {
   void open() override;
   // [host: resume/suspend] Notes the rate's buffer and which notice pin is linked.
   void SetInPtr(int16_t inPin, void* pointer) override;
-  // [host: resume/suspend] Output 2 carries the user byte only once linked.
+  // [host: resume/suspend] Output 2 carries the user byte only once linked; the right
+  // output is written only once linked.
   void OutputLinked(int16_t outPin) override;
   // [audio or engine lock] Stores the message; a trigger starts the entry, a null
   // element silences the player from the message's sample.
@@ -129,6 +130,7 @@ class QX_DSP_DFD_Inst_SamplePlayback : public QX_DSPModule {
   int32_t loopStart = -1;  // 0 when looping
   int32_t endFrame = 0;
   bool userByteLinked = false;
+  bool rightLinked = false;  // a mono layout reads only the left output: the right stays 0
   int32_t interpolation = kLinear;
   int32_t rateLive = 0;
 };
