@@ -1,7 +1,8 @@
 // Cost of the sequencer at work: the drum graph with all eight drums playing "1/32" with
 // five-hit flams, accents, Flow, Fracture, swing and Humanise at 120 BPM, in 128-sample
 // host blocks, beside the same graph at rest. The counter cpu_s_per_audio_s is the CPU
-// time per second of audio; the sequencer's share is the busy figure less the resting one.
+// time per second of audio. The busy figure includes the voices the steps start; with the
+// drums muted it is the sequencer's share, less the resting figure.
 #include <benchmark/benchmark.h>
 
 #include "QX_TagMap.h"
@@ -42,13 +43,17 @@ void setBusySequencer(dwtest::TransportGraph& g) {
   }
 }
 
-// At rest the host gives no time information, as for BM_ProcessReplacingDrumGraph.
-void measure(benchmark::State& state, bool busy) {
+// At rest the host gives no time information, as for BM_ProcessReplacingDrumGraph. With
+// every drum muted the steps stop at the drums' note switches: no voice starts, and what
+// is left above rest is the sequencer's own work.
+void measure(benchmark::State& state, bool busy, bool muted = false) {
   dwtest::TransportGraph g({}, kFrames, kRate);
   g.transport.logRequests = false;
   g.transport.playing = true;
   g.transport.answers = busy;
   if (busy) setBusySequencer(g);
+  if (muted)
+    for (int k = 0; k < pt::kDrumCount; ++k) g.set(pt::kMute.tag(k), 1.0f);
   g.run(kFrames * 100, kFrames);  // the values applied, the patterns running
   for (auto _ : state) g.block(kFrames);
   const double audioSeconds = static_cast<double>(state.iterations()) * kFrames / kRate;
@@ -64,5 +69,8 @@ BENCHMARK(BM_DrumGraphAtRest);
 
 void BM_SequencerEightDrumsBusy(benchmark::State& state) { measure(state, true); }
 BENCHMARK(BM_SequencerEightDrumsBusy);
+
+void BM_SequencerEightDrumsBusyMuted(benchmark::State& state) { measure(state, true, true); }
+BENCHMARK(BM_SequencerEightDrumsBusyMuted);
 
 }  // namespace
