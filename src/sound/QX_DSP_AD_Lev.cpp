@@ -206,10 +206,11 @@ template <int Curve, bool Stereo>
 void glideOut(int64_t i, int64_t n, float x, const qx::envelope::Glide& glide, const float* a,
               const float* b, const float* g, float* oa, float* ob) {
   const __m128 x4 = _mm_set1_ps(x), step4 = _mm_set1_ps(glide.step);
+  // The step counts j + 1 .. j + 4 as floats, counted up by 4: exact below 2^24.
+  __m128 ks = _mm_setr_ps(1.0f, 2.0f, 3.0f, 4.0f);
+  const __m128 four = _mm_set1_ps(4.0f);
   int64_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const float k = static_cast<float>(j + 1);
-    const __m128 ks = _mm_setr_ps(k, k + 1.0f, k + 2.0f, k + 3.0f);
+  for (; j + 4 <= n; j += 4, ks = _mm_add_ps(ks, four)) {
     const __m128 e = shape<Curve>(_mm_add_ps(x4, _mm_mul_ps(ks, step4)));
     const __m128 gain = _mm_loadu_ps(g + i + j);
     _mm_storeu_ps(oa + i + j, _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(a + i + j), gain), e));
