@@ -140,7 +140,8 @@ double positionAt(double start, float step, int64_t i) {
 
 // How many samples from a position inside the entry, at most limit, stay before end.
 int64_t samplesBeforeEnd(double start, float step, double end, int64_t limit) {
-  const double estimate = std::ceil((end - start) / static_cast<double>(step));
+  // The quotient rounded up, near enough: the two walks below settle the last sample.
+  const double estimate = (end - start) / static_cast<double>(step) + 1.0;
   int64_t n = estimate < static_cast<double>(limit) ? std::max<int64_t>(1, static_cast<int64_t>(estimate)) : limit;
   while (n > 1 && positionAt(start, step, n - 1) >= end) --n;
   while (n < limit && positionAt(start, step, n) < end) ++n;
