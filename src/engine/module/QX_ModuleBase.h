@@ -66,9 +66,10 @@ class QX_ModuleBase {
   // audio thread it is dropped and counted.
   virtual void AddLinkMsg(uint64_t time, int16_t inPin, int16_t active, int32_t intValue,
                           float floatValue, void* pointer);
-  // [audio or engine lock] Queues the message on every input linked to the output.
+  // [audio or engine lock] Queues the message on every input linked to the output. Final:
+  // no module class changes how its messages go out, and the calls compile direct.
   virtual void SendMsg(uint64_t time, int16_t outPin, int16_t active, int32_t intValue,
-                       float floatValue, void* pointer);
+                       float floatValue, void* pointer) final;
   // [host: resume/suspend] Links an output to an input (the graph builder).
   virtual void LinkWith(QX_ModuleBase* target, int32_t targetIndex, int16_t outPin,
                         int16_t inPin, int16_t count, int16_t step, int16_t flag);
