@@ -83,8 +83,8 @@ void QX_ModuleGraph::prefetchModule(const QX_ModuleBase* module) {
 
 // Every module that computes, or that has a message waiting, in creation order. The scan
 // takes sixteen run-state words at a time, so a graph at rest skips its sleeping and
-// voice-off modules sixteen at a go, and it finds the module after the one that runs
-// before that one starts, to fetch its object meanwhile. A module may wake, queue or end
+// voice-off modules sixteen at a go; before a module runs, the scan finds the next one to
+// run, whose object is then fetched meanwhile. A module may wake, queue or end
 // later modules (a voice allocator starting a voice), so after a run that changed any
 // module's state the scan goes on from the words as they are now.
 void QX_ModuleGraph::runSubBlock(int64_t length) {
