@@ -496,7 +496,18 @@ int64_t Player::copyFrames(float* l, float* r, int64_t count) {
     f += n;
   }
   playPosition = static_cast<double>(f) + fraction;
+  prefetchFrames<F>(f, count);
   return i;
+}
+
+// Asks for the frames the next run will read while this sub-block's other work goes on:
+// dozens of notes each read a stretch of their entry every run that no cache holds yet.
+template <class F>
+void Player::prefetchFrames(int64_t from, int64_t frames) const {
+  constexpr int64_t kBytes = F::kChannels * (std::is_same_v<F, Mono16> || std::is_same_v<F, Stereo16> ? 2 : 4);
+  const int64_t last = std::min<int64_t>(from + frames, endFrame) - 1;
+  for (int64_t b = from * kBytes; b <= last * kBytes; b += 64)
+    _mm_prefetch(reinterpret_cast<const char*>(sampleData + b), _MM_HINT_T0);
 }
 
 #define QX_PLAY_ROUTINE(Name, F, Kind) \

@@ -97,6 +97,8 @@ class QX_DSP_DFD_Inst_SamplePlayback : public QX_DSPModule {
   void constantStretch(float* left, float* right, double start, float step, int64_t n) const;
   template <class Format>
   int64_t copyFrames(float* left, float* right, int64_t count);
+  template <class Format>
+  void prefetchFrames(int64_t from, int64_t frames) const;
   static Play routineFor(int32_t interpolation, int channels, bool sixteenBit);
 
   void trigger();
