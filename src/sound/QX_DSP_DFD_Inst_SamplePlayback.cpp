@@ -131,9 +131,10 @@ inline Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_ps(a.v, b.v)}; }
 inline Lanes operator*(float a, Lanes b) { return {_mm_mul_ps(_mm_set1_ps(a), b.v)}; }
 inline Lanes operator*(Lanes a, float b) { return {_mm_mul_ps(a.v, _mm_set1_ps(b))}; }
 
-// The position of the i-th sample of a stretch at a constant step. While a position
-// stays below 2^29 frames, adding a float step to it is exact, so this is the sum the
-// sample-by-sample loop reaches.
+// The position of the i-th sample of a stretch at a constant step. From a start on the
+// step's grid (frame 0, a loop's start) and below 2^29 frames every add of the float step
+// is exact, so this is the sum the sample-by-sample loop reaches; from a start between
+// (an offset) the two differ only in the last bits of a double.
 double positionAt(double start, float step, int64_t i) {
   return static_cast<double>(i) * static_cast<double>(step) + start;
 }
