@@ -320,6 +320,19 @@ Player::Play Player::routineFor(int32_t kind, int channels, bool sixteenBit) {
   return routines[row][column];
 }
 
+// True when nothing reads this run's samples: the right output has no reader and every
+// input the left output feeds says it does not depend on them until the run's end. The
+// position, the loop and the end then move on as if the samples were written.
+bool Player::nothingHears(int64_t count) const {
+  const ModuleLink* link = outputLinks[kOutLeft];
+  if (rightLinked || !link) return false;
+  const uint64_t until = blockStartTime + static_cast<uint64_t>(count);
+  for (; link; link = link->next)
+    if (link->count > 0 || !moduleAt(link->targetIndex)->InputUnheard(link->inPin, until, moduleIndex))
+      return false;
+  return true;
+}
+
 void Player::notify(int32_t value) {
   if (!noticePin || !inputSources[noticePin]) return;
   noticeRecord = DSP_MSG{static_cast<uint64_t>(noticePin + 1), value, 0.0f};
@@ -340,10 +353,11 @@ void Player::play(int64_t position, int64_t count) {
   announceBoth(1);
   float* l = left + position;
   float* r = rightLinked ? right + position : nullptr;
+  const bool write = !nothingHears(count);
   int64_t written;
-  if (rateLive) written = playStepped<F, Kind, true>(l, r, position, count);
-  else if (unity) written = copyFrames<F>(l, r, count);
-  else written = playStepped<F, Kind, false>(l, r, position, count);
+  if (rateLive) written = playStepped<F, Kind, true>(l, r, position, count, write);
+  else if (unity) written = copyFrames<F>(l, r, count, write);
+  else written = playStepped<F, Kind, false>(l, r, position, count, write);
   if (written == count) return;
   qx::block::fill(l + written, count - written, 0.0f);
   if (r) qx::block::fill(r + written, count - written, 0.0f);
@@ -355,7 +369,7 @@ void Player::play(int64_t position, int64_t count) {
 // number. A position below 0 or NaN ends the note; one at or past the end loops (the
 // fraction it had is read once, then dropped) or ends it.
 template <class F, int Kind, bool LiveRate>
-int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count) {
+int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count, bool write) {
   // Locals, so that the stores to the outputs cannot make the compiler reload them.
   const uint8_t* const data = sampleData;
   const double end = endFrame;
@@ -370,7 +384,7 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
       // Inside the entry at a constant forward step: the stretch up to the end at once.
       if (fixedStep > 0.0f && pos >= 0.0 && pos < end) {
         const int64_t n = samplesBeforeEnd(pos, fixedStep, end, count - i);
-        constantStretch<F, Kind>(l + i, r ? r + i : nullptr, pos, fixedStep, n);
+        if (write) constantStretch<F, Kind>(l + i, r ? r + i : nullptr, pos, fixedStep, n);
         pos = positionAt(pos, fixedStep, n);
         i += n - 1;
         continue;
@@ -391,7 +405,7 @@ int64_t Player::playStepped(float* l, float* r, int64_t position, int64_t count)
     } else {
       break;
     }
-    oneFrame<F, Kind>(data, f, x, l + i, r ? r + i : nullptr);
+    if (write) oneFrame<F, Kind>(data, f, x, l + i, r ? r + i : nullptr);
     const float step = LiveRate ? rate[i] * ratio : fixedStep;
     pos = base + step;
   }
@@ -471,7 +485,7 @@ void copyRun(float* l, float* r, const uint8_t* data, int64_t f, int64_t n) {
 }
 
 template <class F>
-int64_t Player::copyFrames(float* l, float* r, int64_t count) {
+int64_t Player::copyFrames(float* l, float* r, int64_t count, bool write) {
   const uint8_t* const data = sampleData;
   const double pos = playPosition;
   if (!(pos >= 0.0)) return 0;
@@ -492,12 +506,12 @@ int64_t Player::copyFrames(float* l, float* r, int64_t count) {
       f = loopStart;
     }
     const int64_t n = std::min(count - i, end - f);
-    copyRun<F>(l + i, r ? r + i : nullptr, data, f, n);
+    if (write) copyRun<F>(l + i, r ? r + i : nullptr, data, f, n);
     i += n;
     f += n;
   }
   playPosition = static_cast<double>(f) + fraction;
-  prefetchFrames<F>(f, count);
+  if (write) prefetchFrames<F>(f, count);
   return i;
 }
 

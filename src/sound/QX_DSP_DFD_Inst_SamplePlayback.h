@@ -92,11 +92,11 @@ class QX_DSP_DFD_Inst_SamplePlayback : public QX_DSPModule {
   template <class Format, int Kind>
   void play(int64_t position, int64_t count);
   template <class Format, int Kind, bool LiveRate>
-  int64_t playStepped(float* left, float* right, int64_t position, int64_t count);
+  int64_t playStepped(float* left, float* right, int64_t position, int64_t count, bool write);
   template <class Format, int Kind>
   void constantStretch(float* left, float* right, double start, float step, int64_t n) const;
   template <class Format>
-  int64_t copyFrames(float* left, float* right, int64_t count);
+  int64_t copyFrames(float* left, float* right, int64_t count, bool write);
   template <class Format>
   void prefetchFrames(int64_t from, int64_t frames) const;
   static Play routineFor(int32_t interpolation, int channels, bool sixteenBit);
@@ -105,6 +105,7 @@ class QX_DSP_DFD_Inst_SamplePlayback : public QX_DSPModule {
   const qx::element::DirectoryEntry* playableEntry() const;
   void setRate(const QX_LinkMsg* m, int64_t position);
   void notify(int32_t value);
+  bool nothingHears(int64_t count) const;
   void announceBoth(int32_t live);
 
   const uint8_t* sampleData = nullptr;  // the playing entry's first frame

@@ -127,3 +127,18 @@ void QX_DSP_XMix::SubProcessANALOG(int64_t position, int64_t count) {
 }
 
 void QX_DSP_XMix::SubProcessSLEEP(int64_t, int64_t) { sleepNow(); }
+
+bool QX_DSP_XMix::InputUnheard(int16_t inPin, uint64_t until, int asker) const {
+  if ((inPin != kInA && inPin != kInB) || live[kInControl]) return false;
+  const float f = values[kInControl] + 0.5f;
+  const bool analog = mode == kAnalog;
+  const float gain = inPin == kInA ? (analog ? Analog::gainA(f) : Balanced::gainA(f))
+                                   : (analog ? Analog::gainB(f) : Balanced::gainB(f));
+  if (gain != 0.0f) return false;
+  // What the control's source sends for this sub-block is queued once it has run.
+  const QX_ModuleBase* source = inputSources[kInControl];
+  if (source && source->moduleIndex >= asker) return false;
+  for (const QX_LinkMsg* m = msgQueueTail; m && m->time < until; m = m->newer)
+    if (m->inPin == kInControl || m->inPin == kInMode) return false;
+  return true;
+}

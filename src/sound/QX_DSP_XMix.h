@@ -32,6 +32,11 @@ class QX_DSP_XMix : public QX_DSPModule {
   // [audio] Sets the asleep bit.
   void SubProcessSLEEP(int64_t position, int64_t count);
 
+  // [audio] A or B is unheard while a constant control gives it a gain of exactly 0 and
+  // nothing queued changes the control or the law before `until`: its samples are
+  // multiplied by 0, so what its buffer holds does not matter (the samples are finite).
+  bool InputUnheard(int16_t inPin, uint64_t until, int asker) const override;
+
   // [any-thread] The law at one sample: control -0.5 gives a alone, +0.5 b alone.
   static float mix(int32_t mode, float a, float b, float control);
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "QX_AudioThread.h"
+#include "QX_DSP_XMix.h"
 
 namespace dwtest {
 
@@ -34,20 +35,48 @@ void queue(QX_ModuleBase& m, uint64_t time, int16_t pin, int16_t active, int32_t
   m.AddLinkMsg(time, pin, active, intValue, floatValue, pointer);
 }
 
-}  // namespace
-
-PlayerRig::PlayerRig(const dwkit::ElementSpec& spec, const PlayerRigOptions& options) {
+// Loads the element with the loader's own code and fills the descriptor a player reads,
+// with the listed entries' slots shown empty.
+void describe(const dwkit::ElementSpec& spec, const std::vector<int>& unloaded, qx::element::Element& loaded,
+              uint8_t* (&slots)[qx::element::kMaxEntries], QX_ElementDescriptor& descriptor) {
   const std::vector<uint8_t> image = dwkit::elementImage(spec);
   qx::element::MemorySource source(image.data(), image.size());
   constexpr uint64_t kAll = std::numeric_limits<uint64_t>::max();
   loaded.load(source, kAll, kAll);
   std::memcpy(slots, loaded.sampleTable, sizeof slots);
-  for (int i : options.unloadedEntries) slots[i] = nullptr;
+  for (int i : unloaded) slots[i] = nullptr;
   descriptor.entryCount = static_cast<uint16_t>(loaded.entryCount);
   descriptor.loadedCount = static_cast<uint16_t>(loaded.loadedCount);
   descriptor.headerFlag = loaded.headerFlag;
   descriptor.sampleTable = slots;
   descriptor.directory = loaded.directory();
+}
+
+constexpr int kPlayerBType = kPlayerType + 1;
+constexpr int kMixType = 6253;
+
+LayoutTable layerPairTable(bool listenToB) {
+  using P = QX_DSP_DFD_Inst_SamplePlayback;
+  LayoutTable t;
+  t.module(kSignalSource);
+  t.module(kTestAllocatorFirst);
+  t.group(1);
+  addModule(t, kPlayerType, {moduleLink(P::kInRate, kSignalSource, LayerPairRig::kRateOutput)});
+  addModule(t, kPlayerBType, {moduleLink(P::kInRate, kSignalSource, LayerPairRig::kRateOutput)});
+  addModule(t, kMixType,
+            {moduleLink(QX_DSP_XMix::kInA, kPlayerType, P::kOutLeft), moduleLink(QX_DSP_XMix::kInB, kPlayerBType, P::kOutLeft),
+             moduleLink(QX_DSP_XMix::kInControl, kSignalSource, LayerPairRig::kControlOutput)});
+  t.groupEnd();
+  std::vector<QX_DSPLink> probe{moduleLink(0, kMixType, QX_DSP_XMix::kOutMix)};
+  if (listenToB) probe.push_back(moduleLink(1, kPlayerBType, P::kOutRight));
+  addModule(t, kProbe, probe);
+  return t.end();
+}
+
+}  // namespace
+
+PlayerRig::PlayerRig(const dwkit::ElementSpec& spec, const PlayerRigOptions& options) {
+  describe(spec, options.unloadedEntries, loaded, slots, descriptor);
 
   graph = std::make_unique<MixedGraph>(rigTable(options),
                                        std::initializer_list<QX_ModuleType>{
@@ -83,6 +112,35 @@ std::vector<std::vector<float>> PlayerRig::render(int samples, int hostBlock) {
   auto out = graph->render({}, samples, hostBlock);
   return {out[0], out[1]};
 }
+
+LayerPairRig::LayerPairRig(const dwkit::ElementSpec& spec, bool listenToB) {
+  describe(spec, {}, loaded, slots, descriptor);
+  graph = std::make_unique<MixedGraph>(
+      layerPairTable(listenToB),
+      std::initializer_list<QX_ModuleType>{{kTestAllocatorFirst, kTestAllocatorFirst, createOutsideVoices<TestAllocator>}});
+  {
+    qx::AudioThreadScope audio;
+    moduleAt<TestAllocator>(*graph->e, kAllocator)->Voice_ON(0);
+  }
+  toPlayers(1, Player::kInElement, 0, 0.0f);
+  queue(*graph->e->graph.modules[kPlayerA], 1, Player::kInEntry, 0, 0, 0.0f, nullptr);
+  queue(*graph->e->graph.modules[kPlayerB], 1, Player::kInEntry, 0, 1, 0.0f, nullptr);
+}
+
+void LayerPairRig::toPlayers(uint64_t time, int16_t pin, int32_t intValue, float floatValue) {
+  void* pointer = pin == Player::kInElement ? &descriptor : nullptr;
+  for (int m : {kPlayerA, kPlayerB}) queue(*graph->e->graph.modules[m], time, pin, 0, intValue, floatValue, pointer);
+}
+
+void LayerPairRig::rate(uint64_t time, float value) {
+  queue(*graph->e->graph.modules[kSource], time, kRateOutput, 0, 0, value, nullptr);
+}
+
+void LayerPairRig::control(uint64_t time, float value) {
+  queue(*graph->e->graph.modules[kSource], time, kControlOutput, 0, 0, value, nullptr);
+}
+
+std::vector<float> LayerPairRig::render(int samples, int hostBlock) { return graph->render({}, samples, hostBlock)[0]; }
 
 dwkit::Entry rampEntry(int frames, uint32_t rate) {
   std::vector<float> s(static_cast<size_t>(frames));

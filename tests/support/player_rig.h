@@ -64,6 +64,32 @@ class PlayerRig {
   std::unique_ptr<MixedGraph> graph;
 };
 
+// Two sample players of one voice, entries 0 (A) and 1 (B) of one element, into a
+// crossfader whose control the signal source gives; the probe reads the mix and, when
+// told to listen to B, player B's right output as well, which keeps B writing its samples
+// whatever the crossfader's gains.
+class LayerPairRig {
+ public:
+  using Player = QX_DSP_DFD_Inst_SamplePlayback;
+  static constexpr int kSource = 0, kAllocator = 1, kPlayerA = 2, kPlayerB = 3, kMix = 4;
+  static constexpr int kRateOutput = 3, kControlOutput = 4;
+
+  LayerPairRig(const dwkit::ElementSpec& spec, bool listenToB);
+  // A message to both players as the audio thread would queue it.
+  void toPlayers(uint64_t time, int16_t pin, int32_t intValue, float floatValue = 0.0f);
+  void note(uint64_t time) { toPlayers(time, Player::kInTrigger, 10, 10.0f); }
+  // The source's rate or control output from time on, constant.
+  void rate(uint64_t time, float value);
+  void control(uint64_t time, float value);
+  // The crossfader's output from the next sample on, in host blocks.
+  std::vector<float> render(int samples, int hostBlock = 128);
+
+  qx::element::Element loaded;
+  uint8_t* slots[qx::element::kMaxEntries] = {};
+  QX_ElementDescriptor descriptor;
+  std::unique_ptr<MixedGraph> graph;
+};
+
 // A float ramp entry: frame k holds k / 1024, so an output times 1024 is the position
 // it was read at (exact for whole frames, and for linear interpolation on the ramp).
 dwkit::Entry rampEntry(int frames, uint32_t rate = 44100);

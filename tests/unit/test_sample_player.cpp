@@ -483,6 +483,50 @@ TEST(SamplePlayer, ConstantStepFollowsTheSumOfItsSteps) {
   }
 }
 
+// A layer the crossfader gives no gain is left unwritten, yet its note moves on: with the
+// control at either end and changing at samples inside the host's blocks, and player B's
+// entry ending while unheard, the mix is the same sample for sample as when something
+// reads player B's right output too (which keeps B writing), at unity (frames copied) and
+// at a stepped rate, in host blocks of 128, 37 and 1.
+TEST(SamplePlayer, AnUnheardLayerMovesOnUnwritten) {
+  std::vector<float> a(3000), b(1200);
+  for (size_t k = 0; k < a.size(); ++k) a[k] = static_cast<float>(k % 700) / 1024.0f;
+  for (size_t k = 0; k < b.size(); ++k) b[k] = 0.5f - static_cast<float>(k) / 4096.0f;
+  const dwkit::ElementSpec spec = elementOf({dwkit::entryFloat(a, 1), dwkit::entryFloat(b, 1)});
+  for (float rate : {0.1f, 0.0731f}) {
+    for (int hostBlock : {128, 37, 1}) {
+      auto render = [&](bool listenToB) {
+        LayerPairRig rig(spec, listenToB);
+        rig.control(1, -0.5f);  // all A
+        rig.note(3);
+        rig.rate(3, rate);  // the step takes the rate of the note's entry
+        rig.control(301, 0.0f);  // both, from a sample inside a block
+        rig.control(555, 0.5f);  // all B
+        rig.control(777, -0.5f);
+        rig.note(1001);
+        rig.rate(1001, rate);
+        rig.control(2300, 0.25f);  // B's note has ended (at unity), unheard
+        return rig.render(2600, hostBlock);
+      };
+      const auto mix = render(false), reference = render(true);
+      const std::string where = "rate " + std::to_string(rate) + ", blocks of " + std::to_string(hostBlock);
+      ASSERT_EQ(mix, reference) << where;
+      EXPECT_NEAR(reference[600], b[rate == 0.1f ? 597 : 436], 1e-3) << where << ": B alone";
+    }
+  }
+  // The control's first value waits in the crossfader's queue during the first block, so
+  // B writes that one; from the second block on an unheard B leaves its ring as it was.
+  for (bool listenToB : {false, true}) {
+    LayerPairRig rig(spec, listenToB);
+    rig.control(1, -0.5f);
+    rig.note(3);
+    rig.rate(3, 0.1f);
+    rig.render(256);
+    const float* ring = rig.graph->e->graph.modules[LayerPairRig::kPlayerB]->outputBuffers[P::kOutLeft];
+    EXPECT_EQ(ring[2], listenToB ? b[128] : b[0]) << (listenToB ? "heard" : "unheard");
+  }
+}
+
 // Notes, rate changes, a loop, a start offset and a new element at samples that fall
 // anywhere in the host's blocks render alike whatever the blocks' length.
 TEST(SamplePlayer, HostBlockLengthChangesNoSample) {

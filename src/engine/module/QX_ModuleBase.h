@@ -90,6 +90,10 @@ class QX_ModuleBase {
   bool hasGuiLink(int slot) const { return guiLinkSet[slot]; }
   virtual void SetProgramChanged() { programChanged = -1; }
   virtual void SetSubProcess(Routine routine) { currentRoutine = routine; }
+  // [audio] True when, up to sample time `until`, none of this module's outputs depends on
+  // the samples of input inPin, so its source may leave them unwritten (its state moves on
+  // all the same). `asker`, the source's index, runs before this module in the sub-block.
+  virtual bool InputUnheard(int16_t /*inPin*/, uint64_t /*until*/, int /*asker*/) const { return false; }
 
   // [audio or engine lock] The module's run-state word (the queued mark included).
   int32_t& runState() { return graph->moduleState[moduleIndex]; }
