@@ -430,8 +430,10 @@ void Player::constantStretch(float* l, float* r, double start, float step, int64
     indexLo = _mm_add_pd(indexLo, four);
     indexHi = _mm_add_pd(indexHi, four);
     const __m128i flo = _mm_cvttpd_epi32(lo), fhi = _mm_cvttpd_epi32(hi);
-    alignas(16) int32_t frame[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(frame), _mm_unpacklo_epi64(flo, fhi));
+    // The frame numbers straight from the registers: a store and four loads cost more.
+    const int64_t low = _mm_cvtsi128_si64(flo), high = _mm_cvtsi128_si64(fhi);
+    const int32_t frame[4] = {static_cast<int32_t>(low), static_cast<int32_t>(low >> 32),
+                              static_cast<int32_t>(high), static_cast<int32_t>(high >> 32)};
     const Lanes x{_mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(lo, _mm_cvtepi32_pd(flo))),
                                 _mm_cvtpd_ps(_mm_sub_pd(hi, _mm_cvtepi32_pd(fhi))))};
     Lanes out[F::kChannels];
