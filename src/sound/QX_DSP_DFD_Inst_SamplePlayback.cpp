@@ -320,17 +320,23 @@ Player::Play Player::routineFor(int32_t kind, int channels, bool sixteenBit) {
   return routines[row][column];
 }
 
-// True when nothing reads this run's samples: the right output has no reader and every
+// True when nothing reads this run's samples: the right output has no reader and the one
 // input the left output feeds says it does not depend on them until the run's end. The
 // position, the loop and the end then move on as if the samples were written.
-bool Player::nothingHears(int64_t count) const {
+bool Player::nothingHears(int64_t count) {
+  if (rightLinked) return false;
+  if (!readerKnown) findReader();
+  return reader && reader->InputUnheard(readerPin, blockStartTime + static_cast<uint64_t>(count), moduleIndex);
+}
+
+// The module and pin the left output feeds, when it feeds exactly one input; kept in the
+// player's own fields, since the link lists sit in memory no run otherwise touches.
+void Player::findReader() {
+  readerKnown = true;
   const ModuleLink* link = outputLinks[kOutLeft];
-  if (rightLinked || !link) return false;
-  const uint64_t until = blockStartTime + static_cast<uint64_t>(count);
-  for (; link; link = link->next)
-    if (link->count > 0 || !moduleAt(link->targetIndex)->InputUnheard(link->inPin, until, moduleIndex))
-      return false;
-  return true;
+  if (!link || link->next || link->count > 0) return;
+  reader = moduleAt(link->targetIndex);
+  readerPin = link->inPin;
 }
 
 void Player::notify(int32_t value) {

@@ -105,7 +105,8 @@ class QX_DSP_DFD_Inst_SamplePlayback : public QX_DSPModule {
   const qx::element::DirectoryEntry* playableEntry() const;
   void setRate(const QX_LinkMsg* m, int64_t position);
   void notify(int32_t value);
-  bool nothingHears(int64_t count) const;
+  bool nothingHears(int64_t count);
+  void findReader();
   void announceBoth(int32_t live);
 
   const uint8_t* sampleData = nullptr;  // the playing entry's first frame
@@ -134,6 +135,9 @@ class QX_DSP_DFD_Inst_SamplePlayback : public QX_DSPModule {
   int32_t endFrame = 0;
   bool userByteLinked = false;
   bool rightLinked = false;  // a mono layout reads only the left output: the right stays 0
+  bool readerKnown = false;
+  int16_t readerPin = 0;
+  QX_ModuleBase* reader = nullptr;  // the one module the left output feeds, if only one
   int32_t interpolation = kLinear;
   int32_t rateLive = 0;
 };
