@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -167,7 +168,10 @@ class OfflineHost {
   float sampleRate = 44100.0f;
   VstInt32 blockSize = 512;
   int64_t framePosition = 0;
-  std::vector<MidiMessage> pendingMidi;  // sorted by frame
+  // Sorted by frame. A deque: sending the due ones from its front leaves the rest in
+  // place, where a vector moved every later message each block (a megabyte for a long
+  // script), which also pushed the plug-in's data out of the cache between its blocks.
+  std::deque<MidiMessage> pendingMidi;
   std::vector<TransportChange> transportScript;  // sorted by frame
   size_t nextTransportChange = 0;
   std::optional<double> song;  // the song position once the first block has started
