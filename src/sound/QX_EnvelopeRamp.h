@@ -29,6 +29,13 @@ inline double floatSpacing(float x) {
   return unit;
 }
 
+// std::floor without the library call for the values a ramp meets; the same result.
+inline double floorOf(double v) {
+  if (!(std::fabs(v) < 4.0e15)) return std::floor(v);
+  const auto whole = static_cast<double>(static_cast<int64_t>(v));
+  return whole > v ? whole - 1.0 : whole;
+}
+
 // The stretch from x (> 0) for a ramp of d (not 0): samples whose sums x + d stay a whole
 // unit inside x's octave, so that neither an octave edge nor the level 1 or 0 (the ends
 // of the attack and the decay) lies within it.
@@ -36,7 +43,7 @@ inline Glide glideFrom(float x, float d) {
   if (!std::isnormal(x) || x < 0.0f || (d > 0.0f && x >= 1.0f)) return {};
   const double unit = floatSpacing(x);  // the spacing of the floats in x's octave
   const double t = static_cast<double>(d) / unit;
-  const double whole = std::floor(t);
+  const double whole = floorOf(t);
   if (t - whole == 0.5) return {};  // a halfway sum rounds by the last bit of x
   const double units = t - whole < 0.5 ? whole : whole + 1.0;
   if (units == 0.0) return {};  // d is too small to move x: taken alone, it stays
@@ -44,7 +51,7 @@ inline Glide glideFrom(float x, float d) {
   const double at = static_cast<double>(x) / unit;
   const double room = units > 0.0 ? (16777215.0 - at - t) : (at + t - 8388609.0);
   if (room < 0.0) return {};
-  const auto steps = static_cast<int64_t>(std::floor(room)) / static_cast<int64_t>(std::fabs(units)) + 1;
+  const auto steps = static_cast<int64_t>(floorOf(room)) / static_cast<int64_t>(std::fabs(units)) + 1;
   return {steps, static_cast<float>(units * unit)};
 }
 

@@ -120,3 +120,10 @@ TEST(EnvelopeRamp, FloatSpacingFromTheBits) {
     EXPECT_EQ(qx::envelope::floatSpacing(x), std::ldexp(1.0, e - 24)) << x;
   }
 }
+
+// The ramp's own floor agrees with the library's, either side of 0 and of whole numbers,
+// and hands the very large ones to it.
+TEST(EnvelopeRamp, FloorAgreesWithTheLibrary) {
+  for (double v : {-1e20, -4.5e15, -3.0, -2.5, -1.0, -0.75, 0.0, 0.25, 0.9999999999, 1.0, 7.5, 3.9e15 + 0.5, 1e20})
+    EXPECT_EQ(qx::envelope::floorOf(v), std::floor(v)) << v;
+}
