@@ -24,12 +24,9 @@ extern char** environ;
 
 using dwtest::writeText;
 
-namespace {
+using dwtest::readText;
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace {
 
 int runTool(const std::vector<std::string>& args, std::string& err) {
   const std::string tool = DW_BINARY_DIR "/tools/drumweave-render";

@@ -1,10 +1,11 @@
 // Line-oriented text files of the offline host (events, transport scripts) as tests write
-// them, and the check that a reader refuses each bad line naming it and the reason.
+// and read them, and the check that a reader refuses each bad line naming it and the reason.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ inline std::string writeText(const TempFolder& dir, const std::string& name, con
   const std::string p = dir.file(name);
   std::ofstream(p, std::ios::binary) << text;
   return p;
+}
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 struct BadLine {

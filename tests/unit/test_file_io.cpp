@@ -26,10 +26,13 @@
 #include "QX_Files.h"
 #include "QX_Resources.h"
 #include "host_fixture.h"
+#include "line_files.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using namespace dwtest;
+
+using dwtest::readText;
 
 namespace {
 
@@ -79,11 +82,6 @@ bool returnsWithoutWaiting(const std::string& fifoPath, Work work) {
     if (writer >= 0) close(writer);
   } while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
   return false;
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void writeText(const std::string& path, const std::string& text) {

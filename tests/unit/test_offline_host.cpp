@@ -23,12 +23,9 @@ extern char** environ;
 
 using dwtest::writeText;
 
-namespace {
+using dwtest::readText;
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+namespace {
 
 struct ToolRun {
   int exitCode = -1;
