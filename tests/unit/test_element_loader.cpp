@@ -390,5 +390,8 @@ TEST(ElementLoader, ALoaderDestroyedMidLoadWaitsAndJoins) {
     g.subBlock();
     ASSERT_EQ(g.loader(7).command.load(), Loader::kLoad);
   }
+  // A joined thread's task can outlive the join by a moment while the kernel reaps it; a
+  // loader left running would still be reading the large file long after 100 ms.
+  for (int i = 0; i < 100 && threadCount() != before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(threadCount(), before);
 }
