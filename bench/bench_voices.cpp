@@ -42,7 +42,7 @@ struct BusyCollectors {
                                            moduleLink(1, static_cast<int16_t>(kFixtureOnes + k), 1)});
     }
     table.module(kRampOutput).end();
-    e = engineWithFactory(table, factory.factory(), kFrames);
+    e = engineWith(table, factory.factory(), kFrames);
     for (int k = 0; k < kDrums; ++k) {
       allocators.push_back(moduleAt<Gen2>(*e, k * (kVoices + 2)));
       collectors.push_back(moduleAt<QX_DSP_Poly_to_Mono>(*e, k * (kVoices + 2) + kVoices + 1));

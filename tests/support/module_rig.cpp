@@ -8,18 +8,6 @@
 
 namespace dwtest {
 
-std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, const QX_ModuleFactory& factory,
-                                       int blockSize, float sampleRate) {
-  auto e = std::make_unique<QX_HeadlessPlugin>(quietHost);
-  e->graph.description.table = table.table();
-  e->graph.description.factory = &factory;
-  e->setSampleRate(sampleRate);
-  e->setBlockSize(blockSize);
-  journal().clear();
-  e->resume();
-  return e;
-}
-
 QX_DSPLayoutRecord recordWith(int type, const std::vector<QX_DSPLink>& links) {
   QX_DSPLayoutRecord r;
   std::memset(&r, 0, sizeof r);

@@ -13,10 +13,6 @@
 
 namespace dwtest {
 
-// The table's graph built with the factory (which must outlive the plug-in object).
-std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, const QX_ModuleFactory& factory,
-                                       int blockSize = 128, float sampleRate = 44100.0f);
-
 // A module record with links listed at run time.
 QX_DSPLayoutRecord recordWith(int type, const std::vector<QX_DSPLink>& links);
 

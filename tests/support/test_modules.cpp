@@ -157,9 +157,14 @@ LayoutTable& LayoutTable::raw(const QX_DSPLayoutRecord& record) {
 }
 
 std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, int blockSize, float sampleRate) {
+  return engineWith(table, testFactory(), blockSize, sampleRate);
+}
+
+std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, const QX_ModuleFactory& factory,
+                                       int blockSize, float sampleRate) {
   auto e = std::make_unique<QX_HeadlessPlugin>(quietHost);
   e->graph.description.table = table.table();
-  e->graph.description.factory = &testFactory();
+  e->graph.description.factory = &factory;
   e->setSampleRate(sampleRate);
   e->setBlockSize(blockSize);
   journal().clear();

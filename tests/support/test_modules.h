@@ -141,6 +141,9 @@ class LayoutTable {
 // A plug-in object whose graph is built from a test table with the test factory.
 std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, int blockSize = 128,
                                        float sampleRate = 44100.0f);
+// The same with another factory (which must outlive the plug-in object).
+std::unique_ptr<QX_DSP_VST> engineWith(const LayoutTable& table, const QX_ModuleFactory& factory,
+                                       int blockSize = 128, float sampleRate = 44100.0f);
 
 template <class T>
 T* moduleAt(QX_DSP_VST& engine, int index) {

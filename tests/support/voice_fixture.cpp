@@ -17,19 +17,6 @@ void OnesOutput::OutputLinked(int16_t outPin) {
   std::fill(b, b + engine->maxBlock() + 4, 1.0f);
 }
 
-std::unique_ptr<QX_DSP_VST> engineWithFactory(const LayoutTable& table,
-                                              const QX_ModuleFactory& factory, int blockSize,
-                                              float sampleRate) {
-  auto e = std::make_unique<QX_HeadlessPlugin>(quietHost);
-  e->graph.description.table = table.table();
-  e->graph.description.factory = &factory;
-  e->setSampleRate(sampleRate);
-  e->setBlockSize(blockSize);
-  journal().clear();
-  e->resume();
-  return e;
-}
-
 void queueOn(QX_ModuleBase& module, uint64_t time, int16_t pin, int32_t intValue, float floatValue) {
   qx::AudioThreadScope audio;
   module.AddLinkMsg(time, pin, 0, intValue, floatValue, nullptr);
@@ -85,7 +72,7 @@ VoiceGraph::VoiceGraph(const VoiceGraphOptions& o)
               {kMessageSink, kMessageSink, createPlain<MessageSink>},
               {kVoiceRecorder, kVoiceRecorder, createPlain<VoiceRecorder>},
           })),
-      e(engineWithFactory(table, factory->factory(), o.blockSize, o.sampleRate)) {}
+      e(engineWith(table, factory->factory(), o.blockSize, o.sampleRate)) {}
 
 QX_DSP_Midi_Adder& VoiceGraph::adder() const { return *moduleAt<QX_DSP_Midi_Adder>(*e, 1); }
 QX_DSP_Midi_to_Poly_Gen2& VoiceGraph::allocator() const {

@@ -98,11 +98,6 @@ struct VoiceGraph {
   std::unique_ptr<QX_DSP_VST> e;
 };
 
-// A plug-in object built from a test table with the given classes.
-std::unique_ptr<QX_DSP_VST> engineWithFactory(const LayoutTable& table,
-                                              const QX_ModuleFactory& factory,
-                                              int blockSize = 128, float sampleRate = 44100.0f);
-
 // Queues a message on a module as the audio thread (a module's send) would.
 void queueOn(QX_ModuleBase& module, uint64_t time, int16_t pin, int32_t intValue,
              float floatValue = 0.0f);

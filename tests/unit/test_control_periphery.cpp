@@ -23,7 +23,7 @@ void expectEveryIdBuilds(int first, int last) {
   for (int id = first; id <= last; ++id) {
     LayoutTable t;
     t.module(id).end();
-    auto e = engineWithFactory(t, QX_DrumweaveModules());
+    auto e = engineWith(t, QX_DrumweaveModules());
     ASSERT_EQ(e->graph.moduleCount, 1) << id;
     EXPECT_NE(dynamic_cast<T*>(e->graph.modules[0]), nullptr) << id;
     EXPECT_EQ(e->graph.modules[0]->typeId, id);

@@ -15,7 +15,7 @@ namespace {
 struct AdderGraph {
   AdderGraph()
       : factory(testFactory(), {{kFixtureAdder, kFixtureAdder, createPlain<Adder>}}),
-        e(engineWithFactory(table(), factory.factory())) {}
+        e(engineWith(table(), factory.factory())) {}
   static const LayoutTable& table() {
     static const LayoutTable t = [] {
       LayoutTable l;

@@ -178,7 +178,7 @@ TEST(VoiceCollector, MissingVoiceBufferIsSilence) {
   t.module(kRampOutput).end();
   FactoryWith f(testFactory(), {{kFixtureAllocator, kFixtureAllocator, createOutsideVoices<Gen2>},
                                 {kFixtureCollector, kFixtureCollector, createOutsideVoices<QX_DSP_Poly_to_Mono>}});
-  auto e = engineWithFactory(t, f.factory());
+  auto e = engineWith(t, f.factory());
   auto* c = moduleAt<QX_DSP_Poly_to_Mono>(*e, 3);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->collected[0][0], nullptr);
