@@ -18,7 +18,7 @@ QX_DSPLayoutRecord recordWith(int type, const std::vector<QX_DSPLink>& links) {
   return r;
 }
 
-void sendMidi(QX_DSP_VST& e, std::initializer_list<std::array<int, 4>> events) {
+VstInt32 sendMidi(QX_DSP_VST& e, std::initializer_list<std::array<int, 4>> events) {
   std::vector<VstMidiEvent> storage;
   for (const auto& ev : events) {
     VstMidiEvent m{};
@@ -33,7 +33,7 @@ void sendMidi(QX_DSP_VST& e, std::initializer_list<std::array<int, 4>> events) {
   l->numEvents = static_cast<VstInt32>(storage.size());
   VstEvent** entries = l->events;
   for (size_t i = 0; i < storage.size(); ++i) entries[i] = reinterpret_cast<VstEvent*>(&storage[i]);
-  e.processEvents(l);
+  return e.processEvents(l);
 }
 
 void runBlock(QX_DSP_VST& e, int frames) {

@@ -16,8 +16,8 @@ namespace dwtest {
 // A module record with links listed at run time.
 QX_DSPLayoutRecord recordWith(int type, const std::vector<QX_DSPLink>& links);
 
-// One processEvents call with MIDI events {status, data1, data2, delta}.
-void sendMidi(QX_DSP_VST& e, std::initializer_list<std::array<int, 4>> events);
+// One processEvents call with MIDI events {status, data1, data2, delta}; its answer.
+VstInt32 sendMidi(QX_DSP_VST& e, std::initializer_list<std::array<int, 4>> events);
 
 // One host block of frames samples.
 void runBlock(QX_DSP_VST& e, int frames);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "module_rig.h"
 #include "test_modules.h"
 
 using namespace dwtest;
@@ -32,25 +33,7 @@ struct Midi {
     e->processReplacing(nullptr, out, 256);
   }
   // One processEvents call with the given events (status, data1, data2, delta).
-  void send(std::initializer_list<std::array<int, 4>> events) {
-    std::vector<VstMidiEvent> storage;
-    for (const auto& ev : events) {
-      VstMidiEvent m{};
-      m.type = kVstMidiType;
-      m.byteSize = sizeof m;
-      m.deltaFrames = ev[3];
-      m.midiData[0] = static_cast<char>(ev[0]);
-      m.midiData[1] = static_cast<char>(ev[1]);
-      m.midiData[2] = static_cast<char>(ev[2]);
-      storage.push_back(m);
-    }
-    std::vector<uint8_t> list(offsetof(VstEvents, events) + storage.size() * sizeof(VstEvent*) + 16);
-    auto* l = reinterpret_cast<VstEvents*>(list.data());
-    l->numEvents = static_cast<VstInt32>(storage.size());
-    VstEvent** entries = l->events;
-    for (size_t i = 0; i < storage.size(); ++i) entries[i] = reinterpret_cast<VstEvent*>(&storage[i]);
-    EXPECT_EQ(e->processEvents(l), 1);
-  }
+  void send(std::initializer_list<std::array<int, 4>> events) { EXPECT_EQ(sendMidi(*e, events), 1); }
   std::vector<Received> on(int16_t pin) const {
     std::vector<Received> v;
     for (const Received& q : journal().queued)
