@@ -225,6 +225,36 @@ void glideOut(int64_t i, int64_t n, float x, const qx::envelope::Glide& glide, c
 
 }  // namespace
 
+namespace {
+
+// Walks count samples of the envelope: steady(i, n) for a stretch whose level stays at
+// env.x, glide(i, n, from, g) for a stretch of exact steps from the level `from`, one(i)
+// for a sample taken alone after its step. The envelope is left where the walk ends.
+template <class Steady, class Glide, class One>
+void walk(Envelope& env, int64_t count, Steady&& steady, Glide&& glide, One&& one) {
+  for (int64_t i = 0; i < count;) {
+    if (const int64_t n = env.steadyFor(count - i)) {
+      steady(i, n);
+      env.keep(n);
+      i += n;
+      continue;
+    }
+    const qx::envelope::Glide g = qx::envelope::glideFrom(env.x, env.d);
+    if (g.samples > 0) {
+      const int64_t n = g.samples < count - i ? g.samples : count - i;
+      glide(i, n, env.x, g);
+      env.x = qx::envelope::glideTo(env.x, g, n);
+      i += n;
+      continue;
+    }
+    env.step();
+    one(i);
+    ++i;
+  }
+}
+
+}  // namespace
+
 template <int Curve, bool Stereo>
 void QX_DSP_AD_Lev::runEnvelope(int64_t position, int64_t count) {
   Envelope env{x, d, holdCountdown, decayStep, holdLength};
@@ -233,29 +263,21 @@ void QX_DSP_AD_Lev::runEnvelope(int64_t position, int64_t count) {
   const float* g = level + position;
   float* oa = out[0] + position;
   float* ob = out[1] + position;
-  for (int64_t i = 0; i < count;) {
-    if (const int64_t n = env.steadyFor(count - i)) {
-      const float e = shape<Curve>(env.x);
-      qx::block::scaledProduct(oa + i, a + i, g + i, e, n);
-      if constexpr (Stereo) qx::block::scaledProduct(ob + i, b + i, g + i, e, n);
-      env.keep(n);
-      i += n;
-      continue;
-    }
-    const qx::envelope::Glide glide = qx::envelope::glideFrom(env.x, env.d);
-    if (glide.samples > 0) {
-      const int64_t n = glide.samples < count - i ? glide.samples : count - i;
-      glideOut<Curve, Stereo>(i, n, env.x, glide, a, b, g, oa, ob);
-      env.x = qx::envelope::glideTo(env.x, glide, n);
-      i += n;
-      continue;
-    }
-    env.step();
-    const float e = shape<Curve>(env.x);
-    oa[i] = a[i] * g[i] * e;
-    if constexpr (Stereo) ob[i] = b[i] * g[i] * e;
-    ++i;
-  }
+  walk(
+      env, count,
+      [&](int64_t i, int64_t n) {
+        const float e = shape<Curve>(env.x);
+        qx::block::scaledProduct(oa + i, a + i, g + i, e, n);
+        if constexpr (Stereo) qx::block::scaledProduct(ob + i, b + i, g + i, e, n);
+      },
+      [&](int64_t i, int64_t n, float from, const qx::envelope::Glide& glide) {
+        glideOut<Curve, Stereo>(i, n, from, glide, a, b, g, oa, ob);
+      },
+      [&](int64_t i) {
+        const float e = shape<Curve>(env.x);
+        oa[i] = a[i] * g[i] * e;
+        if constexpr (Stereo) ob[i] = b[i] * g[i] * e;
+      });
   x = env.x;
   d = env.d;
   holdCountdown = env.hold;
@@ -266,22 +288,9 @@ void QX_DSP_AD_Lev::runEnvelope(int64_t position, int64_t count) {
 // and zeros are written until the ring holds nothing else (only this module writes it).
 void QX_DSP_AD_Lev::runSilent(int64_t position, int64_t count) {
   Envelope env{x, d, holdCountdown, decayStep, holdLength};
-  for (int64_t i = 0; i < count;) {
-    if (const int64_t n = env.steadyFor(count - i)) {
-      env.keep(n);
-      i += n;
-      continue;
-    }
-    const qx::envelope::Glide glide = qx::envelope::glideFrom(env.x, env.d);
-    if (glide.samples > 0) {
-      const int64_t n = glide.samples < count - i ? glide.samples : count - i;
-      env.x = qx::envelope::glideTo(env.x, glide, n);
-      i += n;
-      continue;
-    }
-    env.step();
-    ++i;
-  }
+  walk(
+      env, count, [](int64_t, int64_t) {}, [](int64_t, int64_t, float, const qx::envelope::Glide&) {},
+      [](int64_t) {});
   x = env.x;
   d = env.d;
   holdCountdown = env.hold;
